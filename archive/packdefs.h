@@ -1,0 +1,52 @@
+// The ZIP records that the catalogue and the extractor read, as they lie on disk (all
+// fields little-endian, offsets counted from the file's first byte), with the flag bits
+// and method numbers the engine tests.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace Zip {
+
+constexpr uint8_t LocalHeaderSignature[4] = {'P', 'K', 3, 4};
+constexpr uint8_t CentralHeaderSignature[4] = {'P', 'K', 1, 2};
+constexpr uint8_t EndRecordSignature[4] = {'P', 'K', 5, 6};
+
+constexpr uint32_t LocalHeaderSize = 30;
+constexpr uint32_t CentralHeaderSize = 46;
+constexpr uint32_t EndRecordSize = 22;
+
+// Local file header field offsets.
+namespace Local {
+constexpr int Flags = 6, Method = 8, DosTime = 10, Crc32 = 14, CompressedSize = 18,
+              UncompressedSize = 22, NameLength = 26, ExtraLength = 28;
+}
+// Central directory file header field offsets.
+namespace Central {
+constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16,
+              CompressedSize = 20, UncompressedSize = 24, NameLength = 28, ExtraLength = 30,
+              CommentLength = 32, ExternalAttributes = 38, LocalHeaderOffset = 42;
+}
+// End of central directory record field offsets.
+namespace End {
+constexpr int DirectoryOffset = 16;
+}
+
+constexpr uint8_t HostMsDos = 0;
+
+// General-purpose flag bits.
+constexpr uint16_t FlagEncrypted = 1;
+constexpr uint16_t FlagExplode8K = 2;      // method 6: 8 KiB dictionary
+constexpr uint16_t FlagExplodeLitTree = 4; // method 6: three trees, a literal tree first
+constexpr uint16_t FlagDataDescriptor = 8;
+
+// Compression methods.
+constexpr uint16_t MethodStored = 0, MethodShrunk = 1, MethodReduced1 = 2, MethodReduced4 = 5,
+                   MethodImploded = 6, MethodDeflated = 8;
+
+inline uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16; }
+inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
+    return std::memcmp(p, signature, 4) == 0;
+}
+
+} // namespace Zip

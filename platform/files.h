@@ -1,0 +1,32 @@
+// Files as the engine sees them: every call returns the Windows system error code of the
+// operation (0 on success, 2 file not found, 3 path not found, 5 access denied, ...), so
+// the callers can turn each failure into their own result code.
+#pragma once
+#include <cstdint>
+
+namespace Platform {
+
+// An open file; Handle is the native handle or descriptor, -1 when closed.
+struct File {
+    intptr_t Handle = -1;
+    bool IsOpen() const { return Handle != -1; }
+};
+
+// Opens an existing file for reading; others may read and write it meanwhile.
+uint32_t OpenRead(const char* path, File& file);
+// Creates a new empty file for writing, replacing one of the same name.
+uint32_t CreateWrite(const char* path, File& file);
+// Reads up to count bytes; got receives the number read (0 at the end of the file).
+uint32_t Read(File& file, void* buffer, uint32_t count, uint32_t& got);
+// Writes count bytes; written receives the number stored.
+uint32_t Write(File& file, const void* data, uint32_t count, uint32_t& written);
+// Positions the file at an offset from its start.
+uint32_t SeekFromStart(File& file, uint32_t offset);
+uint32_t FileSize(File& file, int64_t& size);
+uint32_t Close(File& file);
+uint32_t DeleteFileAt(const char* path);
+// Sets the last-write time of an open file from an MS-DOS date (high half) and time (low
+// half) read as local time; an invalid calendar value leaves the file's time alone.
+void SetLastWriteFromDos(File& file, uint32_t dosDateTime);
+
+} // namespace Platform

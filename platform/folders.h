@@ -1,0 +1,19 @@
+// Folders and attributes; results are Windows system error codes (0 on success).
+#pragma once
+#include <cstdint>
+
+namespace Platform {
+
+constexpr uint32_t AttributeFolder = 0x10;
+
+uint32_t CreateFolder(const char* path);     // one level, default security
+uint32_t SetCurrentFolder(const char* path); // process-wide
+// attributes receives the file-attribute bits when the result is 0.
+uint32_t GetAttributes(const char* path, uint32_t& attributes);
+uint32_t SetAttributes(const char* path, uint32_t attributes);
+
+// A path of the machine the program runs on, in the engine's form: an ANSI text with
+// backslash separators that begins with a drive letter.
+bool ToEnginePath(const char* nativePath, char* out, uint32_t outSize);
+
+} // namespace Platform

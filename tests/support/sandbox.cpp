@@ -1,0 +1,69 @@
+#include "tests/support/sandbox.h"
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#ifndef _WIN32
+#include "platform/posix/hooks.h"
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+Sandbox::Sandbox() : StartFolder(fs::current_path()) {
+    static std::atomic<int> serial{0};
+#ifdef _WIN32
+    const auto pid = std::to_string(::_getpid());
+#else
+    const auto pid = std::to_string(::getpid());
+#endif
+    Root = fs::temp_directory_path() /
+           ("vardeline-test-" + pid + "-" + std::to_string(serial++));
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+#ifdef _WIN32
+    EngineRoot = Root.string();
+#else
+    Platform::Hooks::Reset();
+    Platform::Hooks::MapDrive('C', Root.string());
+    EngineRoot = "C:";
+#endif
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ignored;
+    fs::current_path(StartFolder, ignored);
+    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(Root, ignored);
+#ifndef _WIN32
+    Platform::Hooks::Reset();
+#endif
+}
+
+std::string Sandbox::Path(std::string_view relative) const {
+    if (relative.empty()) return EngineRoot + "\\";
+    std::string path = EngineRoot + "\\" + std::string(relative);
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+fs::path Sandbox::Native(std::string_view relative) const {
+    std::string part(relative);
+    for (char& c : part)
+        if (c == '\\') c = '/';
+    return part.empty() ? Root : Root / part;
+}
+
+void Sandbox::Write(std::string_view relative, std::string_view bytes) const {
+    const auto path = Native(relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string Sandbox::Read(std::string_view relative) const {
+    std::ifstream in(Native(relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Sandbox::Exists(std::string_view relative) const { return fs::exists(Native(relative)); }

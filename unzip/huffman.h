@@ -1,0 +1,28 @@
+// Multi-level decoding tables for canonical prefix codes sent least significant bit first
+// (Deflate and Implode). A first-level table indexed by LookupBits low bits resolves every
+// code of at most that length in one lookup; longer codes continue into sub-tables.
+#pragma once
+#include <cstdint>
+
+struct HuffmanEntry {
+    // 16 literal (Value is the symbol); 15 end of block; 99 invalid code; 17 to 32 link to
+    // the sub-table at Link, indexed by Op - 16 bits; otherwise Op extra bits follow and
+    // Value is the base.
+    uint8_t Op;
+    uint8_t Bits;   // bits to drop when this entry is taken
+    uint16_t Value; // symbol or base; in a table header, the number of entries
+    HuffmanEntry* Link; // sub-table of a link; in a table header, the next table of the chain
+};
+
+constexpr uint8_t OpLiteral = 16;
+constexpr uint8_t OpEndOfBlock = 15;
+constexpr uint8_t OpInvalid = 99;
+
+// Results: 0 complete, 1 incomplete (usable; spare codes are OpInvalid), 2 bad lengths,
+// 3 no memory. After 0 and 1 the caller owns Table (may be none) and frees it.
+int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCount,
+                     const uint16_t* Bases, const uint16_t* Extras, HuffmanEntry*& Table,
+                     int32_t& LookupBits);
+
+// Releases every table of the chain that begins at table.
+void FreeHuffman(HuffmanEntry* table);

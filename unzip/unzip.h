@@ -1,0 +1,111 @@
+// The member extractor and the input/output layer that every decoder works through.
+//
+// One extraction at a time uses the module-wide UnzipState (guarded by Busy). Decoders read
+// the member only through ReadByte and NeedBits/DumpBits, and write only by placing bytes in
+// Window from index 0 and handing the first n of them to FlushWindow. Bits are taken least
+// significant first: the next unread bit is bit 0 of BitBuf, and whole input bytes enter
+// above the bits already held. No caller asks NeedBits for more than 16 bits, so BitCount
+// never exceeds 23 and every shift stays inside the 32-bit BitBuf.
+#pragma once
+#include "platform/files.h"
+#include <array>
+#include <cstdint>
+
+enum UnzipResult : int32_t {
+    ResultOk = 0,
+    ResultCrcMismatch = 1,
+    ResultWriteFailed = 2, // output not created (also a refused output path), or a short write
+    ResultReadFailed = 3,
+    ResultBadData = 4,
+    ResultAborted = 5,
+    ResultUnsupportedMethod = 6,
+    ResultEncrypted = 7,
+    ResultBusy = -1,
+};
+
+constexpr uint32_t WindowSize = 32768;
+constexpr uint32_t InBufSize = 2048;
+constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters
+// Stands for a size that the local header does not give: the largest 32-bit signed value
+// less 100, so that counts compared with it cannot overflow.
+constexpr int32_t UnknownSize = 2147483547;
+
+// MaskBits[n] = 2^n - 1: the n low bits of BitBuf.
+constexpr std::array<uint16_t, 17> MaskBits = [] {
+    std::array<uint16_t, 17> masks{};
+    for (int n = 0; n <= 16; n++) masks[n] = uint16_t((1u << n) - 1);
+    return masks;
+}();
+
+struct UnzipState {
+    Platform::File InFile;  // the archive; opened and closed by ExtractMember
+    Platform::File OutFile; // the output; created and closed by ExtractMember
+    // 32,768 bytes, zero-filled by ExtractMember for every member and owned by it. Decoders
+    // keep their output here; Unshrink also carves its tables out of it.
+    uint8_t* Window = nullptr;
+    uint16_t WindowPos = 0; // next free byte of Window, 0 to 32,768; set to 0 by each decoder
+    uint8_t InBuf[InBufSize] = {}; // input block; the local header is read into its start
+    int16_t InPos = 0;      // next byte of InBuf to consume
+    int32_t InLast = -1;    // last valid byte of InBuf; -1: empty
+    uint32_t BitBuf = 0;    // bit 0 is the next unread bit
+    uint8_t BitCount = 0;   // valid bits in BitBuf, 0 to 23
+    int32_t CompressedSize = 0;   // from the local header, or UnknownSize
+    int32_t BytesRead = 0;        // archive bytes taken for this member, added by each refill
+    int32_t UncompressedSize = 0; // from the local header, or UnknownSize
+    uint16_t GpFlags = 0;         // general-purpose flags of the local header
+    uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
+    int16_t Percent = 0;          // percentage last reported, 0 to 100
+    uint16_t NotifyWindow = 0;    // progress receiver (zero-extended window handle); 0: none
+    // With a NotifyWindow: the notification's command identifier. Without: the virtual-key
+    // code of the abort key, 0 for none.
+    int16_t NotifyId = 0;
+    bool Aborted = false;    // set only by PollProgress; cleared on every ExtractMember call
+    bool InputEnded = false; // the input ran out or failed; set by RefillInput
+    bool Busy = false;       // an extraction is in progress
+    uint32_t LastPump = 0;   // tick count at the last PumpMessages; 0: never
+    char* TokenPos = nullptr; // where NextPathPart continues; none when used up
+};
+
+extern UnzipState Unzip;
+
+// Extracts the member whose local header lies at LocalHeaderOffset into OutputPath.
+// Attributes (Windows attribute bits; 0x10 also marks a folder) are given to the output at
+// the end. NotifyWindow and NotifyId: see UnzipState.
+UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
+                          int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId);
+
+// Bit m is set for every compression method m that ExtractMember decodes.
+uint32_t SupportedMethods();
+
+// Decoder input and output.
+void RefillInput();
+bool FlushWindow(uint16_t n);
+void UpdateCrc(const uint8_t* data, uint32_t n);
+void PumpMessages();
+void PollProgress();
+UnzipResult CopyStored();
+
+inline uint8_t ReadByte() {
+    if (Unzip.InPos > Unzip.InLast) RefillInput();
+    return Unzip.InBuf[Unzip.InPos++];
+}
+
+inline void NeedBits(uint8_t n) {
+    while (Unzip.BitCount < n) {
+        if (Unzip.InPos > Unzip.InLast) RefillInput();
+        Unzip.BitBuf |= uint32_t(Unzip.InBuf[Unzip.InPos++]) << Unzip.BitCount;
+        Unzip.BitCount += 8;
+    }
+}
+
+inline void DumpBits(uint8_t n) {
+    Unzip.BitBuf >>= n;
+    Unzip.BitCount -= n;
+}
+
+// Path helpers of the folder walk.
+char* NextPathPart(char* text, char separator);
+uint32_t ChangeFolder(const char* path);
+uint32_t MakeFolder(const char* path);
+void StampFileTime(Platform::File& file, uint32_t dosDateTime);
+void SetAttributes(const char* path, uint16_t attributes);
