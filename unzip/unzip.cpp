@@ -48,8 +48,10 @@ class Extraction {
 };
 
 UnzipResult RunDecoder(uint16_t method) {
+    if (method >= Zip::MethodReduced1 && method <= Zip::MethodReduced4) return Unreduce(method);
     switch (method) {
     case Zip::MethodStored: return CopyStored();
+    case Zip::MethodShrunk: return Unshrink();
     default: return ResultUnsupportedMethod;
     }
 }
@@ -111,7 +113,9 @@ uint32_t ReadDescriptorCrc(uint16_t method) {
 } // namespace
 
 uint32_t SupportedMethods() {
-    return 1u << Zip::MethodStored;
+    uint32_t methods = 1u << Zip::MethodStored | 1u << Zip::MethodShrunk;
+    for (uint16_t m = Zip::MethodReduced1; m <= Zip::MethodReduced4; m++) methods |= 1u << m;
+    return methods;
 }
 
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,

@@ -1,0 +1,191 @@
+// Unshrink: the decoder of method 1, a dynamic LZW code of 9 to 13 bits whose width grows
+// only on the compressor's signal (256, 1) and whose table is partially cleared, never
+// reset, on another signal (256, 2).
+//
+// Nothing is allocated: the staging area, the code table and the decode stack are carved
+// out of the extractor's 32 KiB Window, which fills it exactly. The staging area sits at
+// offset 0, so FlushWindow(n) writes its first n bytes. Invariants the code relies on:
+// - the free list holds every free code in ascending order and NextFreeCode is its head, so
+//   every code from 257 below NextFreeCode is in use;
+// - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
+//   negated next free code (-257 to -8193): bit 14 tells the two apart, also while
+//   PartialClear has bit 15 set on in-use entries;
+// - a string walk pushes at most the 8,193 positions of DecodeStack; a longer one can only
+//   come from a circular chain in a corrupt stream and is refused.
+#include "unzip/decoders.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t FirstTableCode = 257;
+constexpr int16_t LastTableCode = 8192; // has an entry, but no 13-bit code can name it
+constexpr int16_t TableFull = 8193;     // NextFreeCode when no code is free
+constexpr uint16_t ControlCode = 256;
+constexpr uint8_t FirstCodeSize = 9;
+constexpr uint8_t LastCodeSize = 13;
+constexpr uint16_t TableEntries = LastTableCode - FirstTableCode + 1;
+
+constexpr uint16_t StageSize = 767;
+constexpr uint16_t StackTopPosition = 8192;
+constexpr uint32_t PrefixOffset = StageSize;
+constexpr uint32_t SuffixOffset = PrefixOffset + 2 * TableEntries;
+constexpr uint32_t StackOffset = SuffixOffset + TableEntries;
+static_assert(StackOffset + StackTopPosition + 1 == WindowSize, "the regions fill Window");
+
+constexpr uint16_t MarkBit = 0x8000;
+constexpr uint16_t FreeBit = 0x4000;
+
+// Head of the free list: 257 to 8192, or TableFull.
+int16_t NextFreeCode;
+// Bytes waiting in StagingArea, 0 to 766 between calls of StageByte.
+int16_t StagePos;
+uint8_t* StagingArea;
+uint8_t* PrefixTable; // 16-bit little-endian entries at an odd offset, read byte by byte
+uint8_t* SuffixTable;
+uint8_t* DecodeStack;
+
+uint16_t PrefixBits(uint16_t code) {
+    const uint8_t* entry = PrefixTable + 2 * (code - FirstTableCode);
+    return uint16_t(entry[0] | entry[1] << 8);
+}
+int16_t Prefix(uint16_t code) {
+    return int16_t(PrefixBits(code));
+}
+void SetPrefixBits(uint16_t code, uint16_t bits) {
+    uint8_t* entry = PrefixTable + 2 * (code - FirstTableCode);
+    entry[0] = uint8_t(bits);
+    entry[1] = uint8_t(bits >> 8);
+}
+void SetPrefix(uint16_t code, int16_t value) {
+    SetPrefixBits(code, uint16_t(value));
+}
+uint8_t& Suffix(uint16_t code) {
+    return SuffixTable[code - FirstTableCode];
+}
+
+bool StageByte(uint8_t b) {
+    StagingArea[StagePos++] = b;
+    if (StagePos < StageSize) return true;
+    StagePos = 0;
+    return FlushWindow(StageSize);
+}
+
+bool FlushStage() {
+    return FlushWindow(uint16_t(StagePos));
+}
+
+// Frees every code that no other code uses as its prefix and puts the freed codes at the
+// front of the free list, in ascending order. Only codes below NextFreeCode are in use, so
+// only they are scanned.
+void PartialClear() {
+    const int16_t last = int16_t(NextFreeCode - 1);
+    if (last < FirstTableCode) return;
+    for (int16_t c = FirstTableCode; c <= last; c++) SetPrefixBits(c, PrefixBits(c) | MarkBit);
+    for (int16_t c = FirstTableCode; c <= last; c++) {
+        const uint16_t entry = PrefixBits(c);
+        if (entry & FreeBit) continue;
+        const uint16_t prefix = entry & ~MarkBit;
+        // A prefix at or above NextFreeCode is a free code (a corrupt stream named it): its
+        // entry must keep the form of a free entry.
+        if (prefix < FirstTableCode || prefix > uint16_t(last)) continue;
+        SetPrefixBits(prefix, PrefixBits(prefix) & ~MarkBit);
+    }
+    int16_t head = NextFreeCode;
+    int16_t previous = 0;
+    for (int16_t c = FirstTableCode; c <= last; c++) {
+        if (!(PrefixBits(c) & (MarkBit | FreeBit))) continue;
+        if (previous == 0)
+            head = c;
+        else
+            SetPrefix(previous, int16_t(-c));
+        previous = c;
+    }
+    // A clear that frees nothing keeps the free list it found: the codes above last stay
+    // free for the compressor, which may clear at any time.
+    if (previous != 0) SetPrefix(previous, int16_t(-(last + 1)));
+    NextFreeCode = head;
+}
+
+uint16_t ReadCode(uint8_t codeSize) {
+    NeedBits(codeSize);
+    const uint16_t code = uint16_t(Unzip.BitBuf & MaskBits[codeSize]);
+    DumpBits(codeSize);
+    return code;
+}
+
+} // namespace
+
+UnzipResult Unshrink() {
+    if (Unzip.CompressedSize == UnknownSize) return ResultUnsupportedMethod;
+    Unzip.InPos = 0;
+    Unzip.InLast = -1;
+    Unzip.BitCount = 0;
+    Unzip.BitBuf = 0;
+
+    StagingArea = Unzip.Window;
+    PrefixTable = Unzip.Window + PrefixOffset;
+    SuffixTable = Unzip.Window + SuffixOffset;
+    DecodeStack = Unzip.Window + StackOffset;
+    std::memset(Unzip.Window, 0, WindowSize);
+    for (int16_t c = FirstTableCode; c <= LastTableCode; c++) SetPrefix(c, int16_t(~c));
+    NextFreeCode = FirstTableCode;
+
+    int16_t stackTop = StackTopPosition;
+    StagePos = 0;
+    uint8_t codeSize = FirstCodeSize;
+
+    int16_t previousCode = int16_t(ReadCode(codeSize));
+    uint8_t firstByte = uint8_t(previousCode);
+    if (!StageByte(firstByte)) return ResultWriteFailed;
+    // 64 bits: a 32-bit count of the member's bits would overflow from 256 MiB on.
+    int64_t bitBudget = int64_t(Unzip.CompressedSize) * 8 - FirstCodeSize;
+
+    while (!Unzip.Aborted && codeSize <= bitBudget) {
+        const uint16_t code = ReadCode(codeSize);
+        bitBudget -= codeSize;
+        if (code == ControlCode) {
+            const uint16_t action = ReadCode(codeSize);
+            bitBudget -= codeSize;
+            if (action == 1) {
+                if (++codeSize > LastCodeSize) return ResultBadData;
+            } else if (action == 2) {
+                PartialClear();
+            } else {
+                return ResultBadData;
+            }
+            continue;
+        }
+        if (code < ControlCode) {
+            firstByte = uint8_t(code);
+            if (!StageByte(firstByte)) return ResultWriteFailed;
+        } else {
+            int16_t walk = int16_t(code);
+            if (Prefix(code) < 0) {
+                // A free code: in a sound stream the one about to be defined, the previous
+                // string followed by its own first byte.
+                DecodeStack[stackTop--] = firstByte;
+                walk = previousCode;
+            }
+            while (walk > int16_t(ControlCode)) {
+                if (stackTop < 0) return ResultBadData;
+                DecodeStack[stackTop--] = Suffix(walk);
+                walk = Prefix(walk);
+            }
+            firstByte = uint8_t(walk);
+            if (!StageByte(firstByte)) return ResultWriteFailed;
+            for (int16_t p = int16_t(stackTop + 1); p <= int16_t(StackTopPosition); p++)
+                if (!StageByte(DecodeStack[p])) return ResultWriteFailed;
+            stackTop = StackTopPosition;
+        }
+        if (NextFreeCode < TableFull) {
+            const int16_t entry = NextFreeCode;
+            NextFreeCode = int16_t(-Prefix(entry));
+            SetPrefix(entry, previousCode);
+            Suffix(entry) = firstByte;
+        }
+        previousCode = int16_t(code);
+    }
+    if (Unzip.Aborted) return ResultAborted;
+    return FlushStage() ? ResultOk : ResultWriteFailed;
+}
