@@ -22,9 +22,9 @@ constexpr int Flags = 6, Method = 8, DosTime = 10, Crc32 = 14, CompressedSize = 
 }
 // Central directory file header field offsets.
 namespace Central {
-constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16,
-              CompressedSize = 20, UncompressedSize = 24, NameLength = 28, ExtraLength = 30,
-              CommentLength = 32, ExternalAttributes = 38, LocalHeaderOffset = 42;
+constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16, CompressedSize = 20,
+              UncompressedSize = 24, NameLength = 28, ExtraLength = 30, CommentLength = 32,
+              ExternalAttributes = 38, LocalHeaderOffset = 42;
 }
 // End of central directory record field offsets.
 namespace End {
@@ -43,8 +43,12 @@ constexpr uint16_t FlagDataDescriptor = 8;
 constexpr uint16_t MethodStored = 0, MethodShrunk = 1, MethodReduced1 = 2, MethodReduced4 = 5,
                    MethodImploded = 6, MethodDeflated = 8;
 
-inline uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16; }
+inline uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t Get32(const uint8_t* p) {
+    return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16;
+}
 inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
     return std::memcmp(p, signature, 4) == 0;
 }

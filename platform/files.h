@@ -21,7 +21,7 @@ uint32_t Read(File& file, void* buffer, uint32_t count, uint32_t& got);
 // Writes count bytes; written receives the number stored.
 uint32_t Write(File& file, const void* data, uint32_t count, uint32_t& written);
 // Positions the file at an offset from its start.
-uint32_t SeekFromStart(File& file, uint32_t offset);
+uint32_t SeekFromStart(File& file, uint64_t offset);
 uint32_t FileSize(File& file, int64_t& size);
 uint32_t Close(File& file);
 uint32_t DeleteFileAt(const char* path);

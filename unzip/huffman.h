@@ -9,8 +9,8 @@ struct HuffmanEntry {
     // the sub-table at Link, indexed by Op - 16 bits; otherwise Op extra bits follow and
     // Value is the base.
     uint8_t Op;
-    uint8_t Bits;   // bits to drop when this entry is taken
-    uint16_t Value; // symbol or base; in a table header, the number of entries
+    uint8_t Bits;       // bits to drop when this entry is taken
+    uint16_t Value;     // symbol or base; in a table header, the number of entries
     HuffmanEntry* Link; // sub-table of a link; in a table header, the next table of the chain
 };
 

@@ -45,24 +45,24 @@ struct UnzipState {
     uint8_t* Window = nullptr;
     uint16_t WindowPos = 0; // next free byte of Window, 0 to 32,768; set to 0 by each decoder
     uint8_t InBuf[InBufSize] = {}; // input block; the local header is read into its start
-    int16_t InPos = 0;      // next byte of InBuf to consume
-    int32_t InLast = -1;    // last valid byte of InBuf; -1: empty
-    uint32_t BitBuf = 0;    // bit 0 is the next unread bit
-    uint8_t BitCount = 0;   // valid bits in BitBuf, 0 to 23
-    int32_t CompressedSize = 0;   // from the local header, or UnknownSize
-    int32_t BytesRead = 0;        // archive bytes taken for this member, added by each refill
-    int32_t UncompressedSize = 0; // from the local header, or UnknownSize
-    uint16_t GpFlags = 0;         // general-purpose flags of the local header
-    uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
-    int16_t Percent = 0;          // percentage last reported, 0 to 100
-    uint16_t NotifyWindow = 0;    // progress receiver (zero-extended window handle); 0: none
+    int16_t InPos = 0;             // next byte of InBuf to consume
+    int32_t InLast = -1;           // last valid byte of InBuf; -1: empty
+    uint32_t BitBuf = 0;           // bit 0 is the next unread bit
+    uint8_t BitCount = 0;          // valid bits in BitBuf, 0 to 23
+    int32_t CompressedSize = 0;    // from the local header, or UnknownSize
+    int32_t BytesRead = 0;         // archive bytes taken for this member, added by each refill
+    int32_t UncompressedSize = 0;  // from the local header, or UnknownSize
+    uint16_t GpFlags = 0;          // general-purpose flags of the local header
+    uint32_t Crc = 0;              // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
+    int16_t Percent = 0;           // percentage last reported, 0 to 100
+    uint16_t NotifyWindow = 0;     // progress receiver (zero-extended window handle); 0: none
     // With a NotifyWindow: the notification's command identifier. Without: the virtual-key
     // code of the abort key, 0 for none.
     int16_t NotifyId = 0;
-    bool Aborted = false;    // set only by PollProgress; cleared on every ExtractMember call
-    bool InputEnded = false; // the input ran out or failed; set by RefillInput
-    bool Busy = false;       // an extraction is in progress
-    uint32_t LastPump = 0;   // tick count at the last PumpMessages; 0: never
+    bool Aborted = false;     // set only by PollProgress; cleared on every ExtractMember call
+    bool InputEnded = false;  // the input ran out or failed; set by RefillInput
+    bool Busy = false;        // an extraction is in progress
+    uint32_t LastPump = 0;    // tick count at the last PumpMessages; 0: never
     char* TokenPos = nullptr; // where NextPathPart continues; none when used up
 };
 

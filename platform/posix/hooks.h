@@ -11,9 +11,9 @@ namespace Platform::Hooks {
 void MapDrive(char letter, std::string folder);
 
 // Each hook is empty until a test sets it; Reset empties them all and unmaps the drives.
-extern std::function<uint32_t()> Tick;                      // replaces the monotonic clock
-extern std::function<void()> OnPump;                        // called by each message pump
-extern std::function<bool(int16_t virtualKey)> KeyDown;     // the abort key's state
+extern std::function<uint32_t()> Tick;                  // replaces the monotonic clock
+extern std::function<void()> OnPump;                    // called by each message pump
+extern std::function<bool(int16_t virtualKey)> KeyDown; // the abort key's state
 extern std::function<void(uint16_t window, int16_t id, uint16_t* percent)> OnProgress;
 // May lower count (a short transfer) or return a system error code that fails the call.
 extern std::function<uint32_t(uint32_t& count)> OnRead;

@@ -17,8 +17,7 @@ Sandbox::Sandbox() : StartFolder(fs::current_path()) {
 #else
     const auto pid = std::to_string(::getpid());
 #endif
-    Root = fs::temp_directory_path() /
-           ("vardeline-test-" + pid + "-" + std::to_string(serial++));
+    Root = fs::temp_directory_path() / ("vardeline-test-" + pid + "-" + std::to_string(serial++));
     fs::remove_all(Root);
     fs::create_directories(Root);
 #ifdef _WIN32
@@ -66,4 +65,6 @@ std::string Sandbox::Read(std::string_view relative) const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Sandbox::Exists(std::string_view relative) const { return fs::exists(Native(relative)); }
+bool Sandbox::Exists(std::string_view relative) const {
+    return fs::exists(Native(relative));
+}

@@ -1,0 +1,243 @@
+// The central-directory reader.
+//
+// The end record is searched backwards from the end of the file in blocks of at most 4,096
+// bytes that overlap by 22 bytes (a record straddling two blocks lies whole in the later-read
+// one), so the last "PK\5\6" of the file is taken, whatever the comment holds. The directory
+// runs from its stored offset to the end record; a span below 64,000 bytes is read at once
+// and the archive closed, a larger one streams through a 64,000-byte window refilled in
+// place, so the reader's memory is bounded whatever the directory's size. Every header is
+// bounds-checked against the bytes the window holds before any field is read.
+#include "archive/ZipRead.h"
+#include "archive/packdefs.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "unzip/unzip.h"
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t TailBlockSize = 4096;
+
+// Closes the archive on every way out unless the reader keeps it for streaming.
+class OpenArchive {
+  public:
+    ~OpenArchive() {
+        if (File.IsOpen()) Platform::Close(File);
+    }
+    Platform::File Release() {
+        const Platform::File kept = File;
+        File = {};
+        return kept;
+    }
+    Platform::File File;
+};
+
+bool Streaming(const ZipDirEntry& Entry) {
+    return Entry.DirWindowSize == DirStreamWindow;
+}
+
+Platform::File& StreamFile(ZipDirEntry& Entry) {
+    return *reinterpret_cast<Platform::File*>(Entry.DirWindow + Entry.DirWindowSize);
+}
+
+bool ReadExactly(Platform::File& file, uint64_t offset, uint8_t* buffer, uint32_t count) {
+    uint32_t got = 0;
+    return Platform::SeekFromStart(file, offset) == 0 &&
+           Platform::Read(file, buffer, count, got) == 0 && got == count;
+}
+
+// The position of the last end-record signature of the file, or -1.
+int64_t FindEndRecord(Platform::File& file, int64_t size, uint32_t& directoryOffset) {
+    const uint32_t length = size > TailBlockSize ? TailBlockSize : uint32_t(size);
+    int64_t start = size - length;
+    const auto block = std::make_unique<uint8_t[]>(length);
+    for (;;) {
+        if (!ReadExactly(file, uint64_t(start), block.get(), length)) return -1;
+        for (int64_t i = int64_t(length) - int64_t(Zip::EndRecordSize); i >= 0; i--) {
+            if (Zip::HasSignature(block.get() + i, Zip::EndRecordSignature)) {
+                directoryOffset = Zip::Get32(block.get() + i + Zip::End::DirectoryOffset);
+                return start + i;
+            }
+        }
+        if (start == 0) return -1;
+        start -= length - Zip::EndRecordSize;
+        if (start < 0) start = 0;
+    }
+}
+
+uint32_t Left(const ZipDirEntry& Entry) {
+    return uint32_t(Entry.DirWindowSize) - Entry.DirWindowPos;
+}
+
+uint32_t HeaderLength(const uint8_t* header) {
+    return Zip::CentralHeaderSize + Zip::Get16(header + Zip::Central::NameLength) +
+           Zip::Get16(header + Zip::Central::ExtraLength) +
+           Zip::Get16(header + Zip::Central::CommentLength);
+}
+
+// Moves the unread tail of the window to its front and reads the freed room from the
+// archive. After a short read at the end of the file the window's last bytes are still
+// those of the previous fill; a well-formed directory meets its end record first.
+bool RefillDirectory(ZipDirEntry& Entry) {
+    const uint32_t left = Left(Entry);
+    std::memmove(Entry.DirWindow, Entry.DirWindow + Entry.DirWindowPos, left);
+    uint32_t got = 0;
+    if (Platform::Read(StreamFile(Entry), Entry.DirWindow + left, Entry.DirWindowPos, got) != 0 ||
+        left + got < Zip::CentralHeaderSize)
+        return false;
+    Entry.DirWindowPos = 0;
+    return true;
+}
+
+int32_t ParseEntry(ZipDirEntry& Entry) {
+    if (Streaming(Entry) && (Left(Entry) < Zip::CentralHeaderSize ||
+                             Left(Entry) < HeaderLength(Entry.DirWindow + Entry.DirWindowPos)))
+        if (!RefillDirectory(Entry)) return 1;
+    const uint8_t* header = Entry.DirWindow + Entry.DirWindowPos;
+    if (Left(Entry) >= 4 && Zip::HasSignature(header, Zip::EndRecordSignature)) return 1;
+    if (Left(Entry) < Zip::CentralHeaderSize || Left(Entry) < HeaderLength(header)) return 1;
+    if (!Zip::HasSignature(header, Zip::CentralHeaderSignature)) return 1;
+
+    Entry.UncompressedSize = Zip::Get32(header + Zip::Central::UncompressedSize);
+    Entry.CompressedSize = Zip::Get32(header + Zip::Central::CompressedSize);
+    Entry.DosAttributes = header[Zip::Central::HostSystem] == Zip::HostMsDos
+                              ? header[Zip::Central::ExternalAttributes]
+                              : 0;
+    Entry.ModDateTime = Zip::Get32(header + Zip::Central::DosTime);
+    Entry.Crc32 = Zip::Get32(header + Zip::Central::Crc32);
+    Entry.GpFlags = Zip::Get16(header + Zip::Central::Flags);
+    Entry.LocalHeaderOffset = Zip::Get32(header + Zip::Central::LocalHeaderOffset);
+    Entry.Method = Zip::Get16(header + Zip::Central::Method);
+
+    // The name is copied up to 259 bytes or its first zero byte, as stored (no code page).
+    const uint8_t* name = header + Zip::CentralHeaderSize;
+    const uint32_t nameLength = Zip::Get16(header + Zip::Central::NameLength);
+    uint32_t copied = 0;
+    for (; copied < nameLength && copied < sizeof Entry.MemberName - 1 && name[copied] != 0;
+         copied++)
+        Entry.MemberName[copied] = name[copied] == '/' ? '\\' : char(name[copied]);
+    Entry.MemberName[copied] = '\0';
+
+    Entry.DirWindowPos = uint16_t(Entry.DirWindowPos + HeaderLength(header));
+    return 0;
+}
+
+bool ZipAfterStub(uint8_t (&Header)[10], Platform::File& File) {
+    const uint32_t lastPageBytes = Zip::Get16(Header + 2), pages = Zip::Get16(Header + 4);
+    const int64_t imageSize =
+        lastPageBytes == 0 ? int64_t(pages) * 512 : (int64_t(pages) - 1) * 512 + lastPageBytes;
+    if (imageSize <= 0) return false;
+    uint32_t got = 0;
+    if (Platform::SeekFromStart(File, uint64_t(imageSize)) != 0 ||
+        Platform::Read(File, Header, sizeof Header, got) != 0 || got < 4)
+        return false;
+    return Zip::HasSignature(Header, Zip::LocalHeaderSignature) ||
+           (got >= 5 && Zip::HasSignature(Header + 1, Zip::LocalHeaderSignature));
+}
+
+// Closes the directory however the listing ends.
+class DirectoryReading {
+  public:
+    ~DirectoryReading() { CloseDirectory(Entry); }
+    ZipDirEntry Entry{};
+};
+
+} // namespace
+
+bool IsZipArchive(const char* Path) {
+    if (!std::strchr(Path, '.')) return false;
+    const size_t length = std::strlen(Path);
+    if (length >= PathBufferSize) return false;
+    char copy[PathBufferSize];
+    std::memcpy(copy, Path, length + 1);
+    if (copy[length - 1] == '\\') copy[length - 1] = '\0';
+    // A folder is no archive; entering it is how the test is made, and it stays entered.
+    if (ChangeFolder(copy) == 0) return false;
+
+    OpenArchive archive;
+    if (Platform::OpenRead(copy, archive.File) != 0) return false;
+    uint8_t header[10] = {};
+    uint32_t got = 0;
+    if (Platform::Read(archive.File, header, sizeof header, got) != 0) return false;
+    if (got == sizeof header && Zip::HasSignature(header, Zip::LocalHeaderSignature)) return true;
+    if (got > 2 && header[0] == 'M' && header[1] == 'Z') return ZipAfterStub(header, archive.File);
+    return false;
+}
+
+int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
+    OpenArchive archive;
+    if (Platform::OpenRead(ArchivePath, archive.File) != 0) return -1;
+    int64_t size = 0;
+    if (const uint32_t error = Platform::FileSize(archive.File, size))
+        throw Platform::IoError(error);
+    if (size == 0) return -1;
+
+    uint32_t directoryOffset = 0;
+    const int64_t endRecord = FindEndRecord(archive.File, size, directoryOffset);
+    if (endRecord < 0) return -1;
+    Entry.DirWindowPos = 0;
+    Entry.DirWindow = nullptr;
+    if (endRecord < Zip::CentralHeaderSize) return -2;
+    if (directoryOffset > endRecord) return -1;
+
+    // The directory and the end record's signature, so that "PK\5\6" follows the last header.
+    const int64_t span = endRecord - directoryOffset + 4;
+    const bool streaming = span >= DirStreamWindow;
+    Entry.DirWindowSize = streaming ? DirStreamWindow : uint16_t(span);
+    const size_t blockSize = Entry.DirWindowSize + (streaming ? sizeof(Platform::File) : 0);
+    auto block = std::make_unique<uint8_t[]>(blockSize);
+    if (!ReadExactly(archive.File, directoryOffset, block.get(), Entry.DirWindowSize)) return -1;
+    Entry.DirWindow = block.release();
+    if (streaming) {
+        const Platform::File kept = archive.Release();
+        std::memcpy(Entry.DirWindow + Entry.DirWindowSize, &kept, sizeof kept);
+    }
+
+    const int32_t result = ParseEntry(Entry);
+    if (result != 0) CloseDirectory(Entry);
+    return result;
+}
+
+int32_t ReadNextEntry(ZipDirEntry& Entry) {
+    if (!Entry.DirWindow) return -2;
+    const int32_t result = ParseEntry(Entry);
+    if (result != 0) CloseDirectory(Entry);
+    return result;
+}
+
+void CloseDirectory(ZipDirEntry& Entry) {
+    if (!Entry.DirWindow) return;
+    if (Streaming(Entry)) Platform::Close(StreamFile(Entry));
+    delete[] Entry.DirWindow;
+    Entry.DirWindow = nullptr;
+}
+
+bool FolderExists(const char* Path) {
+    uint32_t attributes = 0;
+    return Platform::GetAttributes(Path, attributes) == 0 &&
+           (attributes & Platform::AttributeFolder);
+}
+
+void ForceFolders(const char* FolderPath) {
+    std::string folder(FolderPath);
+    if (folder.empty()) return;
+    folder.pop_back();
+    if (folder.size() < 3 || FolderExists(folder.c_str())) return;
+    const size_t separator = folder.find_last_of("\\:");
+    const std::string parent =
+        separator == std::string::npos ? "" : folder.substr(0, separator + 1);
+    if (parent == folder) return;
+    ForceFolders(parent.c_str());
+    Platform::CreateFolder(folder.c_str());
+}
+
+void ListMembers(const char* ArchivePath, MemberList& List) {
+    if (!IsZipArchive(ArchivePath)) return;
+    DirectoryReading reading;
+    ZipDirEntry& entry = reading.Entry;
+    if (ReadFirstEntry(ArchivePath, entry) != 0) return;
+    do List.push_back({entry.MemberName, entry.LocalHeaderOffset});
+    while (ReadNextEntry(entry) == 0);
+}

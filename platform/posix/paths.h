@@ -1,0 +1,23 @@
+// How the host platform reads the engine's paths: "X:" resolves to the folder registered for
+// drive X (Z: is the root, as under Wine, unless a test maps it), and every backslash is a
+// separator. errno values become the Windows system error codes the engine tests.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Platform::Posix {
+
+std::map<char, std::string>& Drives();
+char DriveKey(char letter);
+
+// The host path of an engine path; none for a drive that is not mapped.
+std::optional<std::string> HostPath(const char* path);
+
+// The Windows error code for errno after an operation on path.
+uint32_t ErrorFromErrno(int error, const std::string& hostPath);
+
+constexpr uint32_t ErrorPathNotFound = 3;
+
+} // namespace Platform::Posix

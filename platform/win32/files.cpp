@@ -1,0 +1,79 @@
+// Files on Windows: the kernel32 calls, each followed by GetLastError.
+#include "platform/files.h"
+#include <windows.h>
+
+namespace Platform {
+
+static HANDLE Native(const File& file) {
+    return reinterpret_cast<HANDLE>(file.Handle);
+}
+
+static uint32_t Opened(HANDLE handle, File& file) {
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    file.Handle = reinterpret_cast<intptr_t>(handle);
+    return 0;
+}
+
+uint32_t OpenRead(const char* path, File& file) {
+    return Opened(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
+}
+
+uint32_t CreateWrite(const char* path, File& file) {
+    return Opened(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+        file);
+}
+
+uint32_t Read(File& file, void* buffer, uint32_t count, uint32_t& got) {
+    DWORD n = 0;
+    const BOOL ok = ReadFile(Native(file), buffer, count, &n, nullptr);
+    got = n;
+    return ok ? 0 : GetLastError();
+}
+
+uint32_t Write(File& file, const void* data, uint32_t count, uint32_t& written) {
+    DWORD n = 0;
+    const BOOL ok = WriteFile(Native(file), data, count, &n, nullptr);
+    written = n;
+    return ok ? 0 : GetLastError();
+}
+
+uint32_t SeekFromStart(File& file, uint64_t offset) {
+    LARGE_INTEGER distance;
+    distance.QuadPart = LONGLONG(offset);
+    return SetFilePointerEx(Native(file), distance, nullptr, FILE_BEGIN) ? 0 : GetLastError();
+}
+
+uint32_t FileSize(File& file, int64_t& size) {
+    LARGE_INTEGER result;
+    if (!GetFileSizeEx(Native(file), &result)) return GetLastError();
+    size = result.QuadPart;
+    return 0;
+}
+
+uint32_t Close(File& file) {
+    const BOOL ok = CloseHandle(Native(file));
+    file.Handle = -1;
+    return ok ? 0 : GetLastError();
+}
+
+uint32_t DeleteFileAt(const char* path) {
+    return DeleteFileA(path) ? 0 : GetLastError();
+}
+
+void SetLastWriteFromDos(File& file, uint32_t dosDateTime) {
+    SYSTEMTIME calendar{};
+    calendar.wSecond = WORD((dosDateTime & 0x1F) * 2);
+    calendar.wMinute = WORD(dosDateTime >> 5 & 0x3F);
+    calendar.wHour = WORD(dosDateTime >> 11 & 0x1F);
+    calendar.wDay = WORD(dosDateTime >> 16 & 0x1F);
+    calendar.wMonth = WORD(dosDateTime >> 21 & 0x0F);
+    calendar.wYear = WORD((dosDateTime >> 25) + 1980);
+    FILETIME local, utc;
+    if (SystemTimeToFileTime(&calendar, &local) && LocalFileTimeToFileTime(&local, &utc))
+        SetFileTime(Native(file), nullptr, nullptr, &utc);
+}
+
+} // namespace Platform

@@ -1,0 +1,168 @@
+// The member extractor through the real platform: local headers, output creation and the
+// folder walk, CRC checks, refusals that leave an existing file alone, times, attributes.
+#include "archive/ZipRead.h"
+#include "platform/folders.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/zipwriter.h"
+#include "unzip/unzip.h"
+#include <chrono>
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+UnzipResult Extract(const Sandbox& box, const std::string& archive, const std::string& output,
+                    uint32_t offset = 0, uint16_t attributes = 0) {
+    return ExtractMember(box.Path(archive).c_str(), box.Path(output).c_str(), attributes,
+                         int32_t(offset), 0, 0);
+}
+
+TEST(ExtractMember, StoredMembersOfManySizes) {
+    Sandbox box;
+    for (size_t size : {0u, 1u, 2047u, 2048u, 32768u, 32769u, 100000u}) {
+        const std::string content = PatternBytes(size, uint32_t(size));
+        box.Write("s.zip", BuildZip({StoredMember("m", content)}));
+        ASSERT_EQ(Extract(box, "s.zip", "out.bin"), ResultOk) << size;
+        EXPECT_EQ(box.Read("out.bin"), content) << size;
+    }
+}
+
+TEST(ExtractMember, TheDataDescriptorGivesTheCrc) {
+    Sandbox box;
+    ZipMember member = StoredMember("d", PatternBytes(5000));
+    member.Flags = 8;
+    box.Write("d.zip", BuildZip({member}));
+    EXPECT_EQ(Extract(box, "d.zip", "d.bin"), ResultOk);
+    EXPECT_EQ(box.Read("d.bin"), member.Data);
+
+    // The local header's CRC is wrong, the descriptor's right: the descriptor is the one used.
+    std::string archive = BuildZip({member});
+    archive[14] ^= 0x55;
+    box.Write("d2.zip", archive);
+    EXPECT_EQ(Extract(box, "d2.zip", "d2.bin"), ResultOk);
+}
+
+TEST(ExtractMember, ACrcMismatchLeavesNoOutput) {
+    Sandbox box;
+    ZipMember member = StoredMember("c", "checked content");
+    member.Crc ^= 1;
+    box.Write("c.zip", BuildZip({member}));
+    EXPECT_EQ(Extract(box, "c.zip", "c.txt"), ResultCrcMismatch);
+    EXPECT_FALSE(box.Exists("c.txt"));
+}
+
+TEST(ExtractMember, RefusalsBeforeTheOutputLeaveAnExistingFileAlone) {
+    Sandbox box;
+    auto member = [](uint16_t method, uint16_t flags) {
+        ZipMember m = StoredMember("m", "data");
+        m.Method = method;
+        m.Flags = flags;
+        return m;
+    };
+    std::vector<uint32_t> offsets;
+    box.Write("r.zip", BuildZip({member(7, 0), member(9, 0), member(12, 0), member(65535, 0),
+                                 member(8, 1), member(9, 1), member(0, 1)},
+                                {}, &offsets));
+    struct Case {
+        const char* What;
+        int Index;
+        UnzipResult Expected;
+    } cases[] = {
+        {"method 7", 0, ResultUnsupportedMethod},
+        {"method 9", 1, ResultUnsupportedMethod},
+        {"method 12", 2, ResultUnsupportedMethod},
+        {"method 65535", 3, ResultUnsupportedMethod},
+        {"encrypted method 9", 5, ResultUnsupportedMethod},
+        {"encrypted stored", 6, ResultEncrypted},
+    };
+    for (const Case& c : cases) {
+        box.Write("keep.txt", "precious");
+        EXPECT_EQ(Extract(box, "r.zip", "keep.txt", offsets[c.Index]), c.Expected) << c.What;
+        EXPECT_EQ(box.Read("keep.txt"), "precious") << c.What;
+    }
+    const std::string archive = box.Read("r.zip");
+    const uint32_t directory = uint32_t(archive.find("PK\x01\x02"));
+    for (uint32_t offset : {uint32_t(archive.size() + 10), directory, 1u}) {
+        EXPECT_EQ(Extract(box, "r.zip", "keep.txt", offset), ResultBadData) << offset;
+        EXPECT_EQ(box.Read("keep.txt"), "precious");
+    }
+    EXPECT_EQ(Extract(box, "missing.zip", "keep.txt"), ResultReadFailed);
+    EXPECT_EQ(box.Read("keep.txt"), "precious");
+}
+
+TEST(ExtractMember, MissingFoldersAreEnteredAndCreatedOneByOne) {
+    Sandbox box;
+    box.Write("f.zip", BuildZip({StoredMember("f", "in the folder")}));
+    ASSERT_EQ(Extract(box, "f.zip", "A\\B\\f.txt"), ResultOk);
+    EXPECT_EQ(box.Read("A\\B\\f.txt"), "in the folder");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), box.Native("A/B")));
+
+    EXPECT_EQ(Extract(box, "f.zip", "X\\Y\\"), ResultOk);
+    EXPECT_TRUE(FolderExists(box.Path("X\\Y").c_str()));
+    EXPECT_EQ(Extract(box, "f.zip", "X\\Z", 0, Platform::AttributeFolder), ResultOk);
+    EXPECT_TRUE(FolderExists(box.Path("X\\Z").c_str()));
+    EXPECT_TRUE(std::filesystem::is_empty(box.Native("X/Z")));
+}
+
+TEST(ExtractMember, OutputPathsThatCannotBeHeldAreRefusedBeforeAnythingIsCreated) {
+    Sandbox box;
+    box.Write("f.zip", BuildZip({StoredMember("f", "x")}));
+    const std::string root = box.Path();
+    const std::string fits = root + std::string(259 - root.size(), 'a');
+    EXPECT_EQ(ExtractMember(box.Path("f.zip").c_str(), "", 0, 0, 0, 0), ResultWriteFailed);
+    EXPECT_EQ(ExtractMember(box.Path("f.zip").c_str(), (fits + "b").c_str(), 0, 0, 0, 0),
+              ResultWriteFailed);
+    // 259 characters fit, but not once the folder's backslash is added.
+    EXPECT_EQ(
+        ExtractMember(box.Path("f.zip").c_str(), fits.c_str(), Platform::AttributeFolder, 0, 0, 0),
+        ResultWriteFailed);
+    EXPECT_TRUE(std::filesystem::is_empty(box.Native("")) ||
+                std::distance(std::filesystem::directory_iterator(box.Native("")), {}) == 1);
+}
+
+TEST(ExtractMember, TheOutputTakesTheHeadersLocalTime) {
+    Sandbox box;
+    ZipMember member = StoredMember("t", "timed");
+    member.DosDateTime =
+        (uint32_t((2021 - 1980) << 9 | 7 << 5 | 14) << 16) | (12 << 11 | 0 << 5 | 30 / 2);
+    ZipMember invalid = StoredMember("i", "untimed");
+    invalid.DosDateTime = uint32_t(13 << 5 | 1) << 16; // month 13
+    std::vector<uint32_t> offsets;
+    box.Write("t.zip", BuildZip({member, invalid}, {}, &offsets));
+    ASSERT_EQ(Extract(box, "t.zip", "t.txt"), ResultOk);
+    const auto written = std::filesystem::last_write_time(box.Native("t.txt"));
+    const std::time_t when = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(written)));
+    const std::tm local = *std::localtime(&when);
+    EXPECT_EQ(local.tm_year + 1900, 2021);
+    EXPECT_EQ(local.tm_mon + 1, 7);
+    EXPECT_EQ(local.tm_mday, 14);
+    EXPECT_EQ(local.tm_hour, 12);
+    EXPECT_EQ(local.tm_min, 0);
+    EXPECT_EQ(local.tm_sec, 30);
+
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    ASSERT_EQ(Extract(box, "t.zip", "i.txt", offsets[1]), ResultOk);
+    EXPECT_GT(std::filesystem::last_write_time(box.Native("i.txt")), before);
+}
+
+TEST(ExtractMember, TheCallersAttributesAreSet) {
+    Sandbox box;
+    box.Write("a.zip", BuildZip({StoredMember("a", "attributes")}));
+    constexpr uint16_t ReadOnly = 0x01;
+    ASSERT_EQ(Extract(box, "a.zip", "ro.txt", 0, ReadOnly), ResultOk);
+    uint32_t attributes = 0;
+    ASSERT_EQ(Platform::GetAttributes(box.Path("ro.txt").c_str(), attributes), 0u);
+    EXPECT_TRUE(attributes & ReadOnly);
+    Platform::SetAttributes(box.Path("ro.txt").c_str(), 0);
+#ifdef _WIN32
+    constexpr uint16_t Hidden = 0x02;
+    ASSERT_EQ(Extract(box, "a.zip", "hidden.txt", 0, Hidden), ResultOk);
+    ASSERT_EQ(Platform::GetAttributes(box.Path("hidden.txt").c_str(), attributes), 0u);
+    EXPECT_TRUE(attributes & Hidden);
+    EXPECT_FALSE(attributes & ReadOnly);
+#endif
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// zipcheck: lets a content-pack author check an archive with the installer's own engine.
+//   zipcheck list ARCHIVE          every directory entry with its fields
+//   zipcheck test ARCHIVE          every member extracted into a temporary folder and checked
+//   zipcheck extract ARCHIVE DEST  every member extracted below DEST as the installer does
+// test and extract print one line per member and "N passed, N failed"; exit 1 when any failed.
+#include "archive/ExtractAll.h"
+#include "archive/ZipRead.h"
+#include "platform/folders.h"
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* ResultName(UnzipResult result) {
+    switch (result) {
+    case ResultOk: return "ResultOk";
+    case ResultCrcMismatch: return "ResultCrcMismatch";
+    case ResultWriteFailed: return "ResultWriteFailed";
+    case ResultReadFailed: return "ResultReadFailed";
+    case ResultBadData: return "ResultBadData";
+    case ResultAborted: return "ResultAborted";
+    case ResultUnsupportedMethod: return "ResultUnsupportedMethod";
+    case ResultEncrypted: return "ResultEncrypted";
+    case ResultBusy: return "ResultBusy";
+    }
+    return "unknown result";
+}
+
+bool EnginePath(const char* native, std::string& engine) {
+    char buffer[PathBufferSize];
+    if (!Platform::ToEnginePath(native, buffer, sizeof buffer)) {
+        std::fprintf(stderr, "zipcheck: path too long: %s\n", native);
+        return false;
+    }
+    engine = buffer;
+    return true;
+}
+
+int List(const std::string& archive) {
+    if (!IsZipArchive(archive.c_str())) {
+        std::fprintf(stderr, "zipcheck: not a ZIP archive\n");
+        return 1;
+    }
+    ZipDirEntry entry{};
+    int32_t result = ReadFirstEntry(archive.c_str(), entry);
+    if (result != 0) std::fprintf(stderr, "zipcheck: no directory entry (%d)\n", int(result));
+    std::printf("%-6s %-6s %10s %10s %-8s %10s  %s\n", "method", "flags", "packed", "size", "crc",
+                "offset", "name");
+    for (; result == 0; result = ReadNextEntry(entry))
+        std::printf("%-6u 0x%04x %10" PRIu32 " %10" PRIu32 " %08" PRIx32 " %10" PRIu32 "  %s\n",
+                    entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
+                    entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
+    CloseDirectory(entry);
+    return 0;
+}
+
+// Extracts every member below destination (ending with a backslash) and reports each.
+int Extract(const std::string& archive, const std::string& destination) {
+    ForceFolders(destination.c_str());
+    MemberList list;
+    ListMembers(archive.c_str(), list);
+    if (list.empty()) std::fprintf(stderr, "zipcheck: no member listed (not a ZIP archive?)\n");
+    int passed = 0, failed = 0;
+    for (const MemberListItem& item : list) {
+        UnzipResult result;
+        if (!ExtractListedMember(archive.c_str(), destination.c_str(), item, result)) {
+            std::printf("%s: skipped, the name leaves the folder\n", item.Name.c_str());
+            failed++;
+            continue;
+        }
+        std::printf("%s: %s\n", item.Name.c_str(), ResultName(result));
+        (result == ResultOk ? passed : failed)++;
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && !list.empty() ? 0 : 1;
+}
+
+int Test(const std::string& archive) {
+    namespace fs = std::filesystem;
+    const fs::path start = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() /
+                            ("zipcheck-" + std::to_string(std::hash<std::string>{}(archive) ^
+                                                          uint64_t(std::time(nullptr))));
+    fs::create_directories(folder);
+    std::string destination;
+    int status = 1;
+    if (EnginePath(folder.string().c_str(), destination))
+        status = Extract(archive, destination + "\\");
+    std::error_code ignored;
+    fs::current_path(start, ignored); // the extractor leaves the last folder it entered current
+    fs::remove_all(folder, ignored);
+    return status;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: zipcheck list ARCHIVE | test ARCHIVE | extract ARCHIVE DEST\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string command = argv[1];
+    std::string archive;
+    if (!EnginePath(argv[2], archive)) return 2;
+    if (command == "list" && argc == 3) return List(archive);
+    if (command == "test" && argc == 3) return Test(archive);
+    std::string destination;
+    if (command == "extract" && argc == 4 && EnginePath(argv[3], destination))
+        return Extract(archive, destination.ends_with('\\') ? destination : destination + "\\");
+    return Usage();
+}
