@@ -353,11 +353,11 @@ const Crafted Streams[] = {
      ResultBadData},
     {"a repeat that crosses from literal/length into distance lengths",
      [](DeflateWriter& w) {
-         const std::vector<int> literals = CompleteLengths(257); // ends in two codes of 9 bits
+         const std::vector<int> literals = CompleteLengths(258); // ends in codes of 9 bits
          auto symbols = AsThemselves(literals);
          symbols.pop_back();
          symbols.push_back({16, 0}); // 9 for the last literal/length and both distances
-         w.DynamicHeader(true, 257, 2, AllCodeLengthSymbols(), symbols);
+         w.DynamicHeader(true, 258, 2, AllCodeLengthSymbols(), symbols);
          w.UseCodes(literals, {9, 9});
          w.Literals("xy");
          w.Match(3, 2);
@@ -371,7 +371,7 @@ TEST(Inflate, CraftedStreams) {
     for (const Crafted& c : Streams) {
         SCOPED_TRACE(c.What);
         DeflateWriter w;
-        c.Write(w);
+        ASSERT_NO_THROW(c.Write(w));
         OnBothPaths([&] {
             ASSERT_EQ(ExtractDeflated(box, w.Stream(), w.Expected), c.Result);
             if (c.Result == ResultOk) EXPECT_EQ(box.Read("out.bin"), w.Expected);
