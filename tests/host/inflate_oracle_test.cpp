@@ -24,9 +24,9 @@ uint32_t NextRandom(uint32_t& state) {
 
 // French-looking quiz text: words, numbers and line breaks.
 std::string TextBytes(size_t size, uint32_t seed = 1) {
-    static const char* const words[] = {"la ",      "question ", "réponse ", "quiz ",
-                                        "Vardeline ", "de ",     "le ",       "joueur ",
-                                        "score\n",  "niveau ",   "et ",       "une "};
+    static const char* const words[] = {"la ",        "question ", "réponse ", "quiz ",
+                                        "Vardeline ", "de ",       "le ",      "joueur ",
+                                        "score\n",    "niveau ",   "et ",      "une "};
     std::string text;
     uint32_t state = seed;
     while (text.size() < size) {
@@ -126,8 +126,8 @@ TEST(InflateOracle, EveryLevelAndStrategyOnSmallAndMediumInputs) {
     for (const Config& config : Configs()) {
         for (const Kind& kind : Kinds) {
             for (size_t size : {0u, 1u, 7u, 300u, 5000u, 40000u, 300000u}) {
-                SCOPED_TRACE(testing::Message() << config.Name << ", " << kind.Name << ", "
-                                                << size << " bytes");
+                SCOPED_TRACE(testing::Message()
+                             << config.Name << ", " << kind.Name << ", " << size << " bytes");
                 const std::string content = kind.Make(size, uint32_t(size) + 11);
                 for (bool streamed : {false, true}) {
                     SCOPED_TRACE(streamed ? "data descriptor" : "sizes in the local header");

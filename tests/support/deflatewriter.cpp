@@ -8,12 +8,13 @@ constexpr int LengthBases[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  
                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr int LengthExtraBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int DistanceBases[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+constexpr int DistanceBases[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr int DistanceExtraBits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr int CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr int CodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                     11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 } // namespace
 
@@ -68,7 +69,9 @@ PrefixCode FixedLiteralCode() {
     return PrefixCode(lengths);
 }
 
-PrefixCode FixedDistanceCode() { return PrefixCode(std::vector<int>(32, 5)); }
+PrefixCode FixedDistanceCode() {
+    return PrefixCode(std::vector<int>(32, 5));
+}
 
 std::vector<int> CompleteLengths(int count) {
     if (count == 1) return {1};
@@ -167,6 +170,12 @@ void DeflateWriter::Match(int length, int distance) {
     }
 }
 
-void DeflateWriter::EndOfBlock() { LiteralCode.Put(Out, 256); }
-void DeflateWriter::LiteralSymbol(int symbol) { LiteralCode.Put(Out, symbol); }
-void DeflateWriter::DistanceSymbol(int symbol) { DistanceCode.Put(Out, symbol); }
+void DeflateWriter::EndOfBlock() {
+    LiteralCode.Put(Out, 256);
+}
+void DeflateWriter::LiteralSymbol(int symbol) {
+    LiteralCode.Put(Out, symbol);
+}
+void DeflateWriter::DistanceSymbol(int symbol) {
+    DistanceCode.Put(Out, symbol);
+}

@@ -14,7 +14,9 @@ uint32_t Reversed(uint32_t code, int length) {
     return out;
 }
 
-uint32_t Mask(int bits) { return (1u << bits) - 1; }
+uint32_t Mask(int bits) {
+    return (1u << bits) - 1;
+}
 
 struct Walked {
     HuffmanEntry Entry;
@@ -91,13 +93,16 @@ void ExpectDecodesEverything(const Built& built, const std::vector<uint16_t>& le
 
 std::vector<uint16_t> Lengths(std::initializer_list<std::pair<int, int>> runs) {
     std::vector<uint16_t> lengths;
-    for (auto [count, length] : runs) lengths.insert(lengths.end(), size_t(count), uint16_t(length));
+    for (auto [count, length] : runs)
+        lengths.insert(lengths.end(), size_t(count), uint16_t(length));
     return lengths;
 }
 
 // 255 literals of 8 bits, none for 255, end of block in 12 bits and 30 symbols of 13 bits: a
 // complete set in which a sub-table below a 9-bit first level holds the end-of-block code.
-std::vector<uint16_t> EndCodeOf12Bits() { return Lengths({{255, 8}, {1, 0}, {1, 12}, {30, 13}}); }
+std::vector<uint16_t> EndCodeOf12Bits() {
+    return Lengths({{255, 8}, {1, 0}, {1, 12}, {30, 13}});
+}
 
 std::vector<uint16_t> FixedLiteralLengths() {
     return Lengths({{144, 8}, {112, 9}, {24, 7}, {8, 8}});
@@ -126,8 +131,8 @@ TEST(BuildHuffman, AcceptedSetsDecodeEveryPattern) {
         {"width asked above the longest code", Lengths({{2, 1}}), 19, 9, 0, 1},
         {"width 9 asked, codes of at most 7 bits", Lengths({{128, 7}}), 257, 9, 0, 7},
         {"width 5 asked, shortest code 6 bits", Lengths({{64, 6}}), 0, 5, 0, 6},
-        {"incomplete set with unused symbols", Lengths({{1, 2}, {1, 0}, {1, 2}, {1, 3}}), 0, 2,
-         1, 2},
+        {"incomplete set with unused symbols", Lengths({{1, 2}, {1, 0}, {1, 2}, {1, 3}}), 0, 2, 1,
+         2},
         {"end-of-block code of 12 bits", EndCodeOf12Bits(), 257, 9, 0, 9},
         {"codes of 1 to 15 bits, one level per bit", Staircase(), 8, 1, 0, 1},
         {"codes of 1 to 15 bits, wide first level", Staircase(), 8, 9, 0, 9},

@@ -56,7 +56,9 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
-std::string Text(size_t size) { return PatternBytes(size, 7); }
+std::string Text(size_t size) {
+    return PatternBytes(size, 7);
+}
 
 const Crafted Streams[] = {
     // Stored blocks.
@@ -374,8 +376,10 @@ TEST(Inflate, CraftedStreams) {
         ASSERT_NO_THROW(c.Write(w));
         OnBothPaths([&] {
             ASSERT_EQ(ExtractDeflated(box, w.Stream(), w.Expected), c.Result);
-            if (c.Result == ResultOk) EXPECT_EQ(box.Read("out.bin"), w.Expected);
-            else EXPECT_FALSE(box.Exists("out.bin"));
+            if (c.Result == ResultOk)
+                EXPECT_EQ(box.Read("out.bin"), w.Expected);
+            else
+                EXPECT_FALSE(box.Exists("out.bin"));
         });
     }
 }
@@ -411,9 +415,9 @@ TEST(Inflate, InputEndingBeforeTheLastBlock) {
     const std::string archive = BuildZip({PackedMember("m", 8, stream, w.Expected)});
     box.Write("cut.zip", archive.substr(0, 30 + 1 + stream.size() / 2));
     OnBothPaths([&] {
-        EXPECT_EQ(ExtractMember(box.Path("cut.zip").c_str(), box.Path("out.bin").c_str(), 0, 0,
-                                0, 0),
-                  ResultReadFailed);
+        EXPECT_EQ(
+            ExtractMember(box.Path("cut.zip").c_str(), box.Path("out.bin").c_str(), 0, 0, 0, 0),
+            ResultReadFailed);
         EXPECT_FALSE(box.Exists("out.bin"));
     });
 }
