@@ -19,15 +19,14 @@ struct Random {
 };
 
 const char* const Words[] = {
-    "la",       "le",        "les",       "une",      "des",       "du",      "de",
-    "question", "réponse",   "joueur",    "quiz",     "niveau",    "score",   "partie",
-    "histoire", "géographie", "musique",  "cinéma",   "science",   "sport",   "est",
-    "sont",     "quelle",    "quel",      "combien",  "pourquoi",  "dans",    "avec",
-    "pour",     "capitale",  "pays",      "année",    "fleuve",    "montagne", "auteur",
-    "roman",    "film",      "chanson",   "équipe",   "champion",  "monde",   "Europe",
-    "France",   "Paris",     "Vardeline", "première", "dernière",  "grande",  "petite",
-    "célèbre",  "nommé",     "appelé",    "trouve",   "commence",  "finit",   "et",
-    "ou",       "en",        "au",        "sur",      "par",       "plus",    "moins",
+    "la",      "le",       "les",     "une",    "des",       "du",       "de",       "question",
+    "réponse", "joueur",   "quiz",    "niveau", "score",     "partie",   "histoire", "géographie",
+    "musique", "cinéma",   "science", "sport",  "est",       "sont",     "quelle",   "quel",
+    "combien", "pourquoi", "dans",    "avec",   "pour",      "capitale", "pays",     "année",
+    "fleuve",  "montagne", "auteur",  "roman",  "film",      "chanson",  "équipe",   "champion",
+    "monde",   "Europe",   "France",  "Paris",  "Vardeline", "première", "dernière", "grande",
+    "petite",  "célèbre",  "nommé",   "appelé", "trouve",    "commence", "finit",    "et",
+    "ou",      "en",       "au",      "sur",    "par",       "plus",     "moins",
 };
 constexpr uint32_t WordCount = sizeof Words / sizeof Words[0];
 
@@ -54,7 +53,8 @@ std::string QuizText(size_t size) {
             continue;
         }
         text += "<question id=\"" + std::to_string(id) + "\" niveau=\"" +
-                std::to_string(1 + random.Below(5)) + "\">" + Sentence(random) + " ?</question>\r\n";
+                std::to_string(1 + random.Below(5)) + "\">" + Sentence(random) +
+                " ?</question>\r\n";
         const uint32_t right = random.Below(4);
         for (uint32_t answer = 0; answer < 4; answer++)
             text += std::string("  <reponse") + (answer == right ? " correcte=\"oui\"" : "") + ">" +

@@ -5,14 +5,15 @@
 // the extractor's peak memory.
 //
 //   inflate_bench [RUNS]         the benchmark (7 runs by default)
-//   inflate_bench --extract A O  one ExtractMember of member 0 of A into O (a child's work,
-//                                for its peak memory)
+//   inflate_bench --extract A O  one ExtractMember of member 0 of A into O, then prints the
+//                                process's peak RSS (A empty: no extraction)
 #include "bench/corpus.h"
 #include "platform/posix/hooks.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/unzip.h"
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,15 +21,10 @@
 #include <functional>
 #include <libdeflate.h>
 #include <new>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
-
-extern char** environ;
 
 // Heap use of the process, counted by the global allocation functions below, so that the
 // extractor's own allocations (window, decoding tables) can be measured.
@@ -63,15 +59,33 @@ void* operator new(size_t size) {
     if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
 
 namespace {
 
@@ -131,14 +145,13 @@ bool ZlibExtract(const Member& m, const std::string& output) {
 bool LibdeflateExtract(const Member& m, const std::string& output) {
     const int in = ::open(m.Archive.c_str(), O_RDONLY);
     std::vector<unsigned char> packed(m.CompressedSize), plain(m.Size);
-    const bool read = ::pread(in, packed.data(), packed.size(), m.DataOffset) ==
-                      ssize_t(packed.size());
+    const bool read =
+        ::pread(in, packed.data(), packed.size(), m.DataOffset) == ssize_t(packed.size());
     ::close(in);
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-    const bool inflated = read && libdeflate_deflate_decompress(decompressor, packed.data(),
-                                                                packed.size(), plain.data(),
-                                                                plain.size(), nullptr) ==
-                                      LIBDEFLATE_SUCCESS;
+    const bool inflated = read && libdeflate_deflate_decompress(
+                                      decompressor, packed.data(), packed.size(), plain.data(),
+                                      plain.size(), nullptr) == LIBDEFLATE_SUCCESS;
     libdeflate_free_decompressor(decompressor);
     const uint32_t crc = libdeflate_crc32(0, plain.data(), plain.size());
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -158,39 +171,52 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Max RSS, in KiB, of a child that runs one extraction (or, with no archive, nothing).
-long ChildPeakKiB(const std::string& self, const std::string& archive, const std::string& out) {
-    std::vector<std::string> words = {self, "--extract", archive, out};
-    if (archive.empty()) words.resize(2);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+// The peak resident size (VmHWM) of this process, in KiB, as the kernel counts it since the
+// program started.
+long PeakResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
 }
 
-int ExtractOnce(int argc, char** argv) {
-    if (argc < 4) return 0; // the idle child: the baseline of the process itself
-    const fs::path archive = argv[2];
-    Platform::Hooks::MapDrive('C', archive.parent_path().string());
-    const std::string engineArchive = "C:\\" + archive.filename().string();
-    const std::string engineOutput = "C:\\" + fs::path(argv[3]).filename().string();
-    return ExtractMember(engineArchive.c_str(), engineOutput.c_str(), 0, 0, 0, 0) == ResultOk ? 0
-                                                                                              : 1;
+// The peak resident size of a fresh process that runs one extraction (or, with no archive,
+// nothing), as it reports it.
+long ChildPeakKiB(const std::string& self, const std::string& archive, const std::string& out) {
+    const std::string command = "'" + self + "' --extract '" + archive + "' '" + out + "'";
+    std::FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return -1;
+    long kib = -1;
+    if (std::fscanf(child, "%ld", &kib) != 1) kib = -1;
+    return pclose(child) == 0 ? kib : -1;
+}
+
+// The child's work: prints its peak resident size after one extraction (or none).
+int ExtractOnce(const std::string& archivePath, const std::string& outputPath) {
+    if (!archivePath.empty()) {
+        const fs::path archive = archivePath;
+        Platform::Hooks::MapDrive('C', archive.parent_path().string());
+        const std::string engineArchive = "C:\\" + archive.filename().string();
+        const std::string engineOutput = "C:\\" + fs::path(outputPath).filename().string();
+        if (ExtractMember(engineArchive.c_str(), engineOutput.c_str(), 0, 0, 0, 0) != ResultOk)
+            return 1;
+    }
+    std::printf("%ld\n", PeakResidentKiB());
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--extract") return ExtractOnce(argc, argv);
+    if (argc >= 4 && std::string(argv[1]) == "--extract") return ExtractOnce(argv[2], argv[3]);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    const fs::path folder = fs::temp_directory_path() / ("vardeline-bench-" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("vardeline-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     Platform::Hooks::MapDrive('C', folder.string());
 
@@ -257,8 +283,8 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     const long idle = ChildPeakKiB(self, "", "");
     const long extracting = ChildPeakKiB(self, member.Archive, output);
-    std::printf("extractor peak memory: heap %.1f KiB during ExtractMember; max RSS %ld KiB for a "
-                "process that extracts the member (%ld KiB for one that does nothing)\n",
+    std::printf("extractor peak memory: %.1f KiB of heap during ExtractMember; peak RSS %ld KiB "
+                "for a process that extracts the member, %ld KiB for one that does nothing\n",
                 double(heapPeak) / 1024.0, extracting, idle);
 
     std::error_code ignored;

@@ -163,16 +163,37 @@ uint64_t Load64(const uint8_t* bytes) {
 }
 
 // Copies a match whose source lies wholly inside the written part of the window before
-// `to` (distance at most the write position) and whose end stays inside the window.
+// `to` (distance at most the write position) and whose end stays inside the window. Nothing
+// past the match's end is written: those bytes are older output that later matches may read.
+// Each 8-byte piece reads only bytes written before it starts (its source lies 8 bytes or
+// more behind), so the pieces copy exactly as a byte-by-byte copy would.
 void CopyInside(uint8_t* to, uint32_t distance, uint32_t length) {
     const uint8_t* from = to - distance;
-    if (distance >= 8) {
-        // Each 8-byte piece reads bytes written before it starts, so the pieces repeat a
-        // pattern exactly as a byte-by-byte copy would.
-        for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-    } else if (distance == 1) {
+    if (distance == 1) {
         std::memset(to, *from, length);
         return;
+    }
+    if (distance >= 8 && length >= 8) {
+        for (; length > 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+        // The last piece ends at the match's end, rewriting some bytes with their own values.
+        std::memcpy(to + length - 8, from + length - 8, 8);
+        return;
+    }
+    if (distance >= 4 && length >= 4 && length <= 8) {
+        // Two 4-byte pieces, the second ending at the match's end: it reads at most 4 bytes
+        // past the first piece's source, all written by then.
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+        return;
+    }
+    if (length >= 16) {
+        // A short period: after eight bytes one by one, the source may step back by whole
+        // periods to 8 bytes or more behind, and 8-byte pieces repeat the same pattern.
+        for (int i = 0; i < 8; i++) to[i] = from[i];
+        to += 8;
+        length -= 8;
+        from = to - (8 + distance - 1) / distance * distance;
+        for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
     }
     for (; length > 0; length--) *to++ = *from++;
 }
@@ -224,6 +245,14 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
         count -= entry->Bits;
         if (entry->Op == OpLiteral) {
             window[pos++] = uint8_t(entry->Value);
+            // The refill left at least 41 bits: enough for a second literal of any length
+            // that the first level resolves.
+            entry = &literals[bits & literalMask];
+            if (entry->Op == OpLiteral) {
+                bits >>= entry->Bits;
+                count -= entry->Bits;
+                window[pos++] = uint8_t(entry->Value);
+            }
             continue;
         }
         if (entry->Op == OpEndOfBlock) {
