@@ -90,14 +90,18 @@ TForm1::TForm1(Ui::Toolkit& toolkit) {
     FormCreate();
 }
 
-void TForm1::Show() { Window->Show(); }
+void TForm1::Show() {
+    Window->Show();
+}
 
 void TForm1::FormCreate() {
     Window->SetBackgroundClear();
     Ltitre->SetCaption(Title);
 }
 
-void TForm1::QuitterClick() { Platform::TerminateApplication(); }
+void TForm1::QuitterClick() {
+    Platform::TerminateApplication();
+}
 
 void TForm1::SiteClick() {
     const std::string address = Unscramble(ScramblingKey, ScrambledSiteAddress);
@@ -116,7 +120,9 @@ void TForm1::LancerClick() {
     Platform::TerminateApplication();
 }
 
-void TForm1::FormPaint() { Timer1->SetEnabled(true); }
+void TForm1::FormPaint() {
+    Timer1->SetEnabled(true);
+}
 
 void TForm1::Timer1Timer() {
     if (SequenceRunning) return; // dispatched by the extractor's pump: see Unit1.h
@@ -135,8 +141,8 @@ void TForm1::Timer1Timer() {
                    StartMenuSubfolder, true, false);
     Progress->SetPosition(66);
     Progress->Repaint();
-    CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr, nullptr,
-                   false, true);
+    CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr, nullptr, false,
+                   true);
     Lcours->SetCaption(FinishedText);
     Lcours->Repaint();
     Lancer->SetEnabled(true);

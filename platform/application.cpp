@@ -15,7 +15,9 @@ std::string_view FileNameOf(std::string_view path) {
 
 } // namespace
 
-std::string ProgramFileName() { return std::string(FileNameOf(ProgramPath())); }
+std::string ProgramFileName() {
+    return std::string(FileNameOf(ProgramPath()));
+}
 
 std::string TitleFromProgramPath(std::string_view path) {
     const std::string_view name = FileNameOf(path);
@@ -25,7 +27,9 @@ std::string TitleFromProgramPath(std::string_view path) {
     return title;
 }
 
-std::string ApplicationTitle() { return TitleFromProgramPath(ProgramPath()); }
+std::string ApplicationTitle() {
+    return TitleFromProgramPath(ProgramPath());
+}
 
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);

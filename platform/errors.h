@@ -18,4 +18,23 @@ class IoError : public std::runtime_error {
     uint32_t Code;
 };
 
+// A COM call that failed; Code is its HRESULT, the text the system's message for it.
+class OleError : public std::runtime_error {
+  public:
+    OleError(uint32_t code, const std::string& text) : std::runtime_error(text), Code(code) {}
+    uint32_t Code;
+};
+
+// A COM object that lacks an interface asked of it.
+class InterfaceCastError : public std::runtime_error {
+  public:
+    InterfaceCastError() : std::runtime_error("Interface non supportée") {}
+};
+
+// A registry value that cannot be read as the caller asked.
+class RegistryError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace Platform

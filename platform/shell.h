@@ -8,7 +8,6 @@ using WindowHandle = intptr_t;
 
 // Asks the shell to open file, shown normally; owner owns any message the shell shows.
 // The outcome is not reported: the callers go on whatever the shell did.
-void ShellOpen(WindowHandle owner, const char* file, const char* parameters,
-               const char* directory);
+void ShellOpen(WindowHandle owner, const char* file, const char* parameters, const char* directory);
 
 } // namespace Platform

@@ -20,7 +20,9 @@ void TerminateApplication() {
     ::PostQuitMessage(0);
 }
 
-bool TerminationRequested() { return Terminated; }
+bool TerminationRequested() {
+    return Terminated;
+}
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
     ::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);

@@ -6,7 +6,11 @@
 
 namespace Platform {
 
-ComApartment::ComApartment() { ::CoInitialize(nullptr); }
-ComApartment::~ComApartment() { ::CoUninitialize(); }
+ComApartment::ComApartment() {
+    ::CoInitialize(nullptr);
+}
+ComApartment::~ComApartment() {
+    ::CoUninitialize();
+}
 
 } // namespace Platform

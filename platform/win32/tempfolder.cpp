@@ -4,6 +4,8 @@
 
 namespace Platform {
 
-uint32_t TempFolderPath(char* buffer, uint32_t size) { return ::GetTempPathA(size, buffer); }
+uint32_t TempFolderPath(char* buffer, uint32_t size) {
+    return ::GetTempPathA(size, buffer);
+}
 
 } // namespace Platform

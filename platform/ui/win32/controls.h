@@ -60,8 +60,8 @@ class Win32SpeedButton : public SpeedButton, public NativeWindow {
     FontHandle Font;
     COLORREF Colour;
     std::function<void()> OnClick;
-    bool Hot = false;     // the mouse is over the button
-    bool Pressed = false; // the left button went down here and the mouse is still over it
+    bool Hot = false;      // the mouse is over the button
+    bool Pressed = false;  // the left button went down here and the mouse is still over it
     bool Tracking = false; // the left button went down here and is not yet released
 };
 

@@ -7,13 +7,12 @@
 namespace Ui::Win32 {
 
 namespace {
-constexpr WindowClass FormClass{"VardelineForm", IDC_ARROW};
+const WindowClass FormClass{"VardelineForm", IDC_ARROW};
 } // namespace
 
 Win32Form::Win32Form(const FormSpec& spec) : OnPaint(spec.OnPaint) {
     CreateNative(FormClass, WS_POPUP | WS_CLIPCHILDREN, nullptr,
-                 {0, 0, spec.ClientWidth, spec.ClientHeight},
-                 Platform::ApplicationTitle().c_str());
+                 {0, 0, spec.ClientWidth, spec.ClientHeight}, Platform::ApplicationTitle().c_str());
     const HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
     ::SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
@@ -24,8 +23,7 @@ void Win32Form::Show() {
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
     ::SetWindowPos(Hwnd(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER);
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ::ShowWindow(Hwnd(), SW_SHOW);
     ::UpdateWindow(Hwnd());
 }
@@ -46,11 +44,8 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Platform::RunEventHandler(OnPaint);
         return 0;
     }
-    case WM_DESTROY:
-        Platform::TerminateApplication();
-        return 0;
-    default:
-        return NativeWindow::OnMessage(message, wParam, lParam);
+    case WM_DESTROY: Platform::TerminateApplication(); return 0;
+    default: return NativeWindow::OnMessage(message, wParam, lParam);
     }
 }
 

@@ -5,7 +5,7 @@
 namespace Ui::Win32 {
 
 namespace {
-constexpr WindowClass ImageClass{"VardelineImage", IDC_ARROW};
+const WindowClass ImageClass{"VardelineImage", IDC_ARROW};
 constexpr UINT_PTR FrameTimer = 1;
 } // namespace
 

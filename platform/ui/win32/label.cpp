@@ -5,7 +5,7 @@
 namespace Ui::Win32 {
 
 namespace {
-constexpr WindowClass LabelClass{"VardelineLabel", IDC_ARROW};
+const WindowClass LabelClass{"VardelineLabel", IDC_ARROW};
 } // namespace
 
 Win32Label::Win32Label(HWND parent, const LabelSpec& spec)

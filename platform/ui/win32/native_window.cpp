@@ -41,8 +41,7 @@ LRESULT NativeWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcA(Window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK NativeWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK NativeWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<NativeWindow*>(
             reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);

@@ -27,18 +27,19 @@ class NativeWindow {
     virtual ~NativeWindow();
 
     // Creates the window; a child is placed in front of its older siblings.
-    void CreateNative(const WindowClass& windowClass, DWORD style, HWND parent,
-                      const Rect& bounds, const char* text);
+    void CreateNative(const WindowClass& windowClass, DWORD style, HWND parent, const Rect& bounds,
+                      const char* text);
     // Messages not handled go to DefWindowProcA.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam,
-                                      LPARAM lParam);
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND Window = nullptr;
 };
 
 // The native window of a control of this toolkit.
-inline HWND HwndOf(const Control& control) { return reinterpret_cast<HWND>(control.Handle()); }
+inline HWND HwndOf(const Control& control) {
+    return reinterpret_cast<HWND>(control.Handle());
+}
 
 } // namespace Ui::Win32

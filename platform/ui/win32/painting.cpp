@@ -31,8 +31,8 @@ void PaintParentBackground(HWND child, HDC dc) {
 
 FontHandle CreateUiFont(const FontSpec& font) {
     // A negative height asks for the character height, without the internal leading.
-    return FontHandle(::CreateFontA(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL,
-                                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return FontHandle(::CreateFontA(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                     DEFAULT_PITCH | FF_DONTCARE, font.Face));
 }

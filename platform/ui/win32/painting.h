@@ -42,7 +42,9 @@ using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDe
 // The nearest face the system has of the given character height in pixels.
 FontHandle CreateUiFont(const FontSpec& font);
 
-inline COLORREF ColourRef(Rgb colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
+inline COLORREF ColourRef(Rgb colour) {
+    return RGB(colour.Red, colour.Green, colour.Blue);
+}
 
 // Draws text in font and colour, one line, centred both ways in area.
 void DrawCentredText(HDC dc, const char* text, RECT area, HFONT font, COLORREF colour,

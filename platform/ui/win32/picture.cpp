@@ -92,12 +92,11 @@ std::vector<PictureFrame> DecodePicture(const void* data, uint32_t size, COLORRE
     for (UINT index = 0; index < count; index++) {
         HBITMAP bitmap = nullptr;
         if (Gdip::GdipImageSelectActiveFrame(image.get(), &dimension, index) != Gdiplus::Ok ||
-            Gdip::GdipCreateHBITMAPFromBitmap(image.get(), &bitmap, backgroundArgb) !=
-                Gdiplus::Ok)
+            Gdip::GdipCreateHBITMAPFromBitmap(image.get(), &bitmap, backgroundArgb) != Gdiplus::Ok)
             break;
         const UINT hundredths = index < delays.size() ? delays[index] : 0;
-        frames.push_back({BitmapHandle(bitmap), hundredths == 0 ? USER_TIMER_MINIMUM
-                                                                : hundredths * 10});
+        frames.push_back(
+            {BitmapHandle(bitmap), hundredths == 0 ? USER_TIMER_MINIMUM : hundredths * 10});
     }
     return frames;
 }

@@ -10,7 +10,7 @@
 namespace Ui::Win32 {
 
 namespace {
-constexpr WindowClass SpeedButtonClass{"VardelineSpeedButton", IDC_HAND};
+const WindowClass SpeedButtonClass{"VardelineSpeedButton", IDC_HAND};
 
 bool PointIsInside(HWND window, LPARAM lParam) {
     RECT area;
@@ -20,14 +20,15 @@ bool PointIsInside(HWND window, LPARAM lParam) {
 } // namespace
 
 Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonSpec& spec)
-    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)),
-      OnClick(spec.OnClick) {
+    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)), OnClick(spec.OnClick) {
     CreateNative(SpeedButtonClass,
-                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (spec.Enabled ? 0 : WS_DISABLED),
-                 parent, spec.Bounds, spec.Caption);
+                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (spec.Enabled ? 0 : WS_DISABLED), parent,
+                 spec.Bounds, spec.Caption);
 }
 
-void Win32SpeedButton::SetEnabled(bool enabled) { ::EnableWindow(Hwnd(), enabled); }
+void Win32SpeedButton::SetEnabled(bool enabled) {
+    ::EnableWindow(Hwnd(), enabled);
+}
 
 void Win32SpeedButton::SetLook(bool hot, bool pressed) {
     if (hot == Hot && pressed == Pressed) return;
@@ -47,8 +48,10 @@ void Win32SpeedButton::Paint() {
     RECT area = paint.Client();
     PaintParentBackground(Hwnd(), dc);
     const bool enabled = ::IsWindowEnabled(Hwnd());
-    if (enabled && Pressed) ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
-    else if (enabled && Hot) ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
+    if (enabled && Pressed)
+        ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
+    else if (enabled && Hot)
+        ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
     char caption[256];
     ::GetWindowTextA(Hwnd(), caption, sizeof caption);
     if (enabled) {
@@ -57,8 +60,7 @@ void Win32SpeedButton::Paint() {
         return;
     }
     ::OffsetRect(&area, 1, 1);
-    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT),
-                    DT_VCENTER);
+    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
     ::OffsetRect(&area, -1, -1);
     DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
 }

@@ -6,7 +6,7 @@
 namespace Ui::Win32 {
 
 namespace {
-constexpr WindowClass TimerClass{"VardelineTimer", IDC_ARROW};
+const WindowClass TimerClass{"VardelineTimer", IDC_ARROW};
 constexpr UINT_PTR TimerId = 1;
 } // namespace
 
@@ -18,8 +18,10 @@ Win32Timer::Win32Timer(const TimerSpec& spec) : Interval(spec.Interval), OnTimer
 void Win32Timer::SetEnabled(bool enabled) {
     if (enabled == Enabled) return;
     Enabled = enabled;
-    if (enabled) ::SetTimer(Hwnd(), TimerId, Interval, nullptr);
-    else ::KillTimer(Hwnd(), TimerId);
+    if (enabled)
+        ::SetTimer(Hwnd(), TimerId, Interval, nullptr);
+    else
+        ::KillTimer(Hwnd(), TimerId);
 }
 
 LRESULT Win32Timer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace Platform::Fakes {
+namespace Platform::AppFakes {
 
 struct ShellOpenCall {
     intptr_t Owner;
@@ -23,15 +23,15 @@ struct ErrorBox {
     std::string Text;
 };
 
-extern std::string ProgramPath;                 // "C:\Vardeline.exe" after Reset
-extern std::vector<std::string> ModulesAsked;   // names given to ProgramModule's lookup
+extern std::string ProgramPath;               // "C:\Vardeline.exe" after Reset
+extern std::vector<std::string> ModulesAsked; // names given to ProgramModule's lookup
 // Resources of the program module by type and identifier.
 extern std::map<std::pair<std::string, uint16_t>, std::string> Resources;
-extern std::optional<std::string> TempFolder;   // none: the system reports a failure
+extern std::optional<std::string> TempFolder; // none: the system reports a failure
 extern std::vector<ShellOpenCall> ShellOpens;
 extern int Terminations;
 extern std::vector<ErrorBox> ErrorBoxes;
 
 void Reset();
 
-} // namespace Platform::Fakes
+} // namespace Platform::AppFakes

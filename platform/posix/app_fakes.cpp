@@ -1,6 +1,6 @@
-// Host stand-ins for the installer's platform services (COM has no host user): they answer from, and record into,
-// the variables of fakes.h.
-#include "platform/posix/fakes.h"
+// Host stand-ins for the installer's platform services (COM has no host user): they answer from,
+// and record into, the variables of fakes.h.
+#include "platform/posix/app_fakes.h"
 #include "platform/application.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
@@ -9,7 +9,7 @@
 
 namespace Platform {
 
-namespace Fakes {
+namespace AppFakes {
 
 std::string ProgramPath;
 std::vector<std::string> ModulesAsked;
@@ -32,41 +32,47 @@ void Reset() {
     ErrorBoxes.clear();
 }
 
-} // namespace Fakes
+} // namespace AppFakes
 
-std::string ProgramPath() { return Fakes::ProgramPath; }
+std::string ProgramPath() {
+    return AppFakes::ProgramPath;
+}
 
 ModuleHandle ProgramModule() {
-    Fakes::ModulesAsked.push_back(ProgramFileName());
-    return Fakes::ProgramModuleHandle;
+    AppFakes::ModulesAsked.push_back(ProgramFileName());
+    return AppFakes::ProgramModuleHandle;
 }
 
 ResourceBytes FindResourceBytes(ModuleHandle module, const char* type, uint16_t id) {
-    if (module != Fakes::ProgramModuleHandle) return {};
-    const auto found = Fakes::Resources.find({type, id});
-    if (found == Fakes::Resources.end()) return {};
+    if (module != AppFakes::ProgramModuleHandle) return {};
+    const auto found = AppFakes::Resources.find({type, id});
+    if (found == AppFakes::Resources.end()) return {};
     return {found->second.data(), uint32_t(found->second.size())};
 }
 
 uint32_t TempFolderPath(char* buffer, uint32_t size) {
-    if (!Fakes::TempFolder) return 0;
-    const auto length = uint32_t(Fakes::TempFolder->size());
+    if (!AppFakes::TempFolder) return 0;
+    const auto length = uint32_t(AppFakes::TempFolder->size());
     if (length + 1 > size) return length + 1;
-    std::memcpy(buffer, Fakes::TempFolder->c_str(), length + 1);
+    std::memcpy(buffer, AppFakes::TempFolder->c_str(), length + 1);
     return length;
 }
 
 void ShellOpen(WindowHandle owner, const char* file, const char* parameters,
                const char* directory) {
-    Fakes::ShellOpens.push_back({owner, file, parameters, directory});
+    AppFakes::ShellOpens.push_back({owner, file, parameters, directory});
 }
 
-void TerminateApplication() { Fakes::Terminations++; }
+void TerminateApplication() {
+    AppFakes::Terminations++;
+}
 
-bool TerminationRequested() { return Fakes::Terminations > 0; }
+bool TerminationRequested() {
+    return AppFakes::Terminations > 0;
+}
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
-    Fakes::ErrorBoxes.push_back({caption, text});
+    AppFakes::ErrorBoxes.push_back({caption, text});
 }
 
 } // namespace Platform

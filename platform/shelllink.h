@@ -1,0 +1,30 @@
+// The shell-link COM object (CLSID_ShellLink) through its IShellLinkA and IPersistFile
+// interfaces, held from construction to destruction. COM must be open on the calling thread.
+// The setters and Save report nothing: their callers do not look at the results.
+#pragma once
+#include <memory>
+
+namespace Platform {
+
+class ShellLink {
+  public:
+    // Raises OleError when the object cannot be created and InterfaceCastError when it
+    // lacks one of the two interfaces.
+    ShellLink();
+    ~ShellLink();
+    ShellLink(const ShellLink&) = delete;
+    ShellLink& operator=(const ShellLink&) = delete;
+
+    void SetArguments(const char* arguments);
+    void SetPath(const char* path);
+    void SetWorkingDirectory(const char* folder);
+    // Writes the link to fileName, an ANSI path turned into UTF-16 by the system's code page,
+    // without making it the object's current file.
+    void Save(const char* fileName);
+
+  private:
+    struct Interfaces;
+    std::unique_ptr<Interfaces> Held;
+};
+
+} // namespace Platform
