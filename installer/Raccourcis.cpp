@@ -1,7 +1,7 @@
 // CreateShortcut: the link's fields are set first, then its folder is chosen and the file
 // saved. The shell folders are read from the legacy "Shell Folders" values of the Explorer
-// key; a shell folder that the registry does not give leaves the link unwritten rather than
-// saved under a drive-less path at the root of whatever drive is current.
+// key. Everything it holds (the link's interfaces, the registry key) is released by RAII on
+// every way out, the registry's errors included.
 #include "installer/Raccourcis.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -46,6 +46,8 @@ void CreateShortcut(const char* LinkName, const char* Target, const char* Argume
             if (!linkFolder.empty()) Platform::CreateFolder(linkFolder.c_str());
         }
     }
+    // No folder to put it in (no flag, or no shell folder in the registry): the name would be
+    // a drive-less "\name.lnk" at the root of whatever drive is current, so nothing is saved.
     if (linkFolder.empty()) return;
     // The separator goes in even after a folder that ends with one.
     link.Save((linkFolder + "\\" + Text(LinkName) + ".lnk").c_str());

@@ -5,9 +5,10 @@
 // Texts are ANSI; a null text and "" are the same. Folder, when not empty, receives the link
 // and the last three parameters are ignored; otherwise OnDesktop puts the link on the
 // desktop and InStartMenu in StartMenuSubfolder below the Start menu (the Start menu wins
-// when both are set). An empty WorkingFolder becomes the folder part of Target. Failures of
-// the link's setters, of its save and of the folder creation are not reported; the
-// platform's OLE, interface-cast and registry errors pass through. COM must be open.
+// when both are set), and with no flag, or no shell folder in the registry, no link is
+// written. An empty WorkingFolder becomes the folder part of Target. Failures of the link's
+// setters, of its save and of the folder creation are not reported; the platform's OLE,
+// interface-cast and registry errors pass through. COM must be open on the thread.
 void CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
                     const char* WorkingFolder, const char* Folder, const char* StartMenuSubfolder,
                     bool InStartMenu, bool OnDesktop);
