@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
+#include "unzip/unzip.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ void WriteTempFile(const std::string& path, const Platform::ResourceBytes& paylo
     const uint32_t closeCode = Platform::Close(file);
     if (code != 0) throw Platform::IoError(code);
     if (closeCode != 0) throw Platform::IoError(closeCode);
+}
+
+// The temporary file in folder; without a folder, in the current folder, named by its full
+// path: the extraction changes the current folder before the file is read again and deleted.
+std::string TempFilePath(const std::string& folder) {
+    if (!folder.empty()) return folder + TempFileName;
+    char path[PathBufferSize];
+    if (Platform::ToEnginePath(TempFileName, path, sizeof path)) return path;
+    return TempFileName;
 }
 
 // Clears the running mark however Timer1Timer leaves, also by an error.
@@ -131,7 +141,7 @@ void TForm1::Timer1Timer() {
     Timer1->SetEnabled(false);
     Platform::CreateFolder(InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
-    const std::string tempFile = GetTempFolder() + TempFileName;
+    const std::string tempFile = TempFilePath(GetTempFolder());
     WriteTempFile(tempFile, Platform::FindResourceBytes(module, PayloadType, PayloadId));
     ExtractAll(tempFile.c_str(), InstallFolder);
     Progress->SetPosition(33);
