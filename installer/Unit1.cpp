@@ -1,9 +1,9 @@
 // The installer window's controls, handlers and install sequence.
 //
-// The sequence tests nothing but the temporary file's writing: the
-// results of the folder creation, the resource lookup, the extraction, the deletion and
-// the shortcuts are not examined, so a missing payload still ends in "Installation
-// terminée." with nothing installed.
+// The sequence tests nothing but the temporary file's writing: the results of the folder
+// creation, the resource lookup, the extraction, the deletion and the shortcuts are not
+// examined, so a missing payload still ends in "Installation terminée." with nothing
+// installed.
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
@@ -54,7 +54,8 @@ void WriteTempFile(const std::string& path, const Platform::ResourceBytes& paylo
 }
 
 // The temporary file in folder; without a folder, in the current folder, named by its full
-// path: the extraction changes the current folder before the file is read again and deleted.
+// path: the extractor changes the current folder when it walks into folders it makes, and
+// the file must still be found for the next member and for its deletion.
 std::string TempFilePath(const std::string& folder) {
     if (!folder.empty()) return folder + TempFileName;
     char path[PathBufferSize];

@@ -3,8 +3,8 @@
 //
 // The window owns its controls for the life of the program. The sequence runs whole inside
 // one timer event; the extractor's message pump may dispatch a second timer event during
-// it (a paint re-arms the timer), which is dropped with the timer left armed, so that the
-// run asked for starts one interval after the current run has ended.
+// it (a paint re-arms the timer). That event is dropped and the timer left armed, so the run
+// that the paint asked for starts at the timer's first tick after the current run.
 #pragma once
 #include "platform/ui/toolkit.h"
 #include <memory>

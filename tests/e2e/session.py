@@ -163,9 +163,13 @@ class Session:
             if kind == "button" and value == caption:
                 self._xdotool("mousemove", str((left + right) // 2), str((top + bottom) // 2))
                 self._xdotool("click", "1")
-                self._xdotool("mousemove", "0", "0")
+                self.park_mouse()
                 return
         raise SessionError("no button %r" % caption)
+
+    def park_mouse(self):
+        """The pointer to the screen's corner, away from the window."""
+        self._xdotool("mousemove", "0", "0")
 
     def _xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, timeout=10, check=True)
