@@ -1,0 +1,109 @@
+// The Win32 controls of the toolkit. Each of our own classes has a distinctive window
+// class name, so that a program outside (the end-to-end probe) can find the controls.
+#pragma once
+#include "platform/ui/win32/native_window.h"
+#include "platform/ui/win32/painting.h"
+#include "platform/ui/win32/picture.h"
+#include <string>
+#include <vector>
+
+namespace Ui::Win32 {
+
+class Win32Form : public Form, public NativeWindow {
+  public:
+    explicit Win32Form(const FormSpec& spec);
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
+    void SetBackgroundClear() override { BackgroundClear = true; }
+    void Show() override;
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::function<void()> OnPaint;
+    bool BackgroundClear = false;
+};
+
+class Win32Panel : public Panel, public NativeWindow {
+  public:
+    Win32Panel(HWND parent, const PanelSpec& spec);
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintTo(HDC dc) const;
+    int BevelWidth;
+};
+
+class Win32Label : public Label, public NativeWindow {
+  public:
+    Win32Label(HWND parent, const LabelSpec& spec);
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
+    void SetCaption(const std::string& caption) override;
+    void Repaint() override;
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    FontHandle Font;
+    COLORREF Colour;
+};
+
+class Win32SpeedButton : public SpeedButton, public NativeWindow {
+  public:
+    Win32SpeedButton(HWND parent, const SpeedButtonSpec& spec);
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
+    void SetEnabled(bool enabled) override;
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint();
+    void Click();
+    void SetLook(bool hot, bool pressed);
+    FontHandle Font;
+    COLORREF Colour;
+    std::function<void()> OnClick;
+    bool Hot = false;      // the mouse is over the button
+    bool Pressed = false;  // the left button went down here and the mouse is still over it
+    bool Tracking = false; // the left button went down here and is not yet released
+};
+
+// The common controls' progress bar.
+class Win32ProgressBar : public ProgressBar {
+  public:
+    Win32ProgressBar(HWND parent, const ProgressBarSpec& spec);
+    ~Win32ProgressBar() override;
+    Win32ProgressBar(const Win32ProgressBar&) = delete;
+    Win32ProgressBar& operator=(const Win32ProgressBar&) = delete;
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Window); }
+    void SetPosition(int position) override;
+    void Repaint() override;
+
+  private:
+    HWND Window;
+};
+
+class Win32Image : public Image, public NativeWindow {
+  public:
+    Win32Image(HWND parent, const ImageSpec& spec);
+    intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint();
+    void StartFrame(std::size_t index);
+    std::vector<PictureFrame> Frames;
+    std::size_t Current = 0;
+};
+
+// A timer on a message-only window of its own.
+class Win32Timer : public Timer, public NativeWindow {
+  public:
+    explicit Win32Timer(const TimerSpec& spec);
+    void SetEnabled(bool enabled) override;
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    UINT Interval;
+    std::function<void()> OnTimer;
+    bool Enabled = false;
+};
+
+} // namespace Ui::Win32

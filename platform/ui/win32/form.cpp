@@ -1,0 +1,52 @@
+// The borderless form: no caption bar, no system menu, its client area the whole window,
+// centred on the screen when shown. Its text is the application's title, which the task
+// bar shows; the window itself draws no caption. Destroying the main form ends the program.
+#include "platform/application.h"
+#include "platform/ui/win32/controls.h"
+
+namespace Ui::Win32 {
+
+namespace {
+const WindowClass FormClass{"VardelineForm", IDC_ARROW};
+} // namespace
+
+Win32Form::Win32Form(const FormSpec& spec) : OnPaint(spec.OnPaint) {
+    CreateNative(FormClass, WS_POPUP | WS_CLIPCHILDREN, nullptr,
+                 {0, 0, spec.ClientWidth, spec.ClientHeight}, Platform::ApplicationTitle().c_str());
+    const HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
+    ::SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+void Win32Form::Show() {
+    RECT bounds;
+    ::GetWindowRect(Hwnd(), &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    ::SetWindowPos(Hwnd(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::ShowWindow(Hwnd(), SW_SHOW);
+    ::UpdateWindow(Hwnd());
+}
+
+LRESULT Win32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        if (!BackgroundClear) {
+            RECT area;
+            ::GetClientRect(Hwnd(), &area);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        ::BeginPaint(Hwnd(), &paint);
+        ::EndPaint(Hwnd(), &paint);
+        Platform::RunEventHandler(OnPaint);
+        return 0;
+    }
+    case WM_DESTROY: Platform::TerminateApplication(); return 0;
+    default: return NativeWindow::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace Ui::Win32

@@ -1,0 +1,56 @@
+// The image: sizes itself to its picture and animates it on a timer of its own, each frame
+// staying for its delay, looping without end.
+#include "platform/ui/win32/controls.h"
+
+namespace Ui::Win32 {
+
+namespace {
+const WindowClass ImageClass{"VardelineImage", IDC_ARROW};
+constexpr UINT_PTR FrameTimer = 1;
+} // namespace
+
+Win32Image::Win32Image(HWND parent, const ImageSpec& spec) {
+    const HMODULE program = ::GetModuleHandleA(nullptr);
+    const HRSRC found = ::FindResourceA(program, spec.Picture, RT_RCDATA);
+    const HGLOBAL loaded = found ? ::LoadResource(program, found) : nullptr;
+    if (loaded != nullptr)
+        Frames = DecodePicture(::LockResource(loaded), ::SizeofResource(program, found),
+                               ::GetSysColor(COLOR_BTNFACE));
+    const SIZE size = PictureSize(Frames);
+    CreateNative(ImageClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
+                 {spec.Left, spec.Top, int(size.cx), int(size.cy)}, "");
+    if (Frames.size() > 1) StartFrame(0);
+}
+
+void Win32Image::StartFrame(std::size_t index) {
+    Current = index;
+    ::SetTimer(Hwnd(), FrameTimer, Frames[index].DelayMs, nullptr);
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void Win32Image::Paint() {
+    PAINTSTRUCT paint;
+    const HDC screen = ::BeginPaint(Hwnd(), &paint);
+    if (!Frames.empty()) {
+        const SIZE size = PictureSize(Frames);
+        const HDC memory = ::CreateCompatibleDC(screen);
+        const HGDIOBJ previous = ::SelectObject(memory, Frames[Current].Bitmap.get());
+        ::BitBlt(screen, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+        ::SelectObject(memory, previous);
+        ::DeleteDC(memory);
+    }
+    ::EndPaint(Hwnd(), &paint);
+}
+
+LRESULT Win32Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(); return 0;
+    case WM_TIMER:
+        if (wParam == FrameTimer) StartFrame((Current + 1) % Frames.size());
+        return 0;
+    default: return NativeWindow::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace Ui::Win32

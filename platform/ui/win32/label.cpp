@@ -1,0 +1,42 @@
+// The transparent label: the parent's background, then the caption centred on one line.
+// The caption is the window's text, so that it can be read from outside (WM_GETTEXT).
+#include "platform/ui/win32/controls.h"
+
+namespace Ui::Win32 {
+
+namespace {
+const WindowClass LabelClass{"VardelineLabel", IDC_ARROW};
+} // namespace
+
+Win32Label::Win32Label(HWND parent, const LabelSpec& spec)
+    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)) {
+    CreateNative(LabelClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, spec.Bounds,
+                 spec.Caption);
+}
+
+void Win32Label::SetCaption(const std::string& caption) {
+    ::SetWindowTextA(Hwnd(), caption.c_str());
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void Win32Label::Repaint() {
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+    ::UpdateWindow(Hwnd());
+}
+
+LRESULT Win32Label::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        const BufferedPaint paint(Hwnd());
+        PaintParentBackground(Hwnd(), paint.Dc());
+        char caption[256];
+        ::GetWindowTextA(Hwnd(), caption, sizeof caption);
+        DrawCentredText(paint.Dc(), caption, paint.Client(), Font.get(), Colour, DT_TOP);
+        return 0;
+    }
+    default: return NativeWindow::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace Ui::Win32

@@ -1,0 +1,30 @@
+// The progress bar: the common controls' own, with its range and position.
+#include "platform/ui/win32/controls.h"
+#include <commctrl.h>
+
+namespace Ui::Win32 {
+
+Win32ProgressBar::Win32ProgressBar(HWND parent, const ProgressBarSpec& spec)
+    : Window(::CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                               spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width,
+                               spec.Bounds.Height, parent, nullptr, ::GetModuleHandleA(nullptr),
+                               nullptr)) {
+    ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SendMessageA(Window, PBM_SETRANGE32, WPARAM(spec.Minimum), LPARAM(spec.Maximum));
+    SetPosition(spec.Position);
+}
+
+Win32ProgressBar::~Win32ProgressBar() {
+    if (::IsWindow(Window)) ::DestroyWindow(Window);
+}
+
+void Win32ProgressBar::SetPosition(int position) {
+    ::SendMessageA(Window, PBM_SETPOS, WPARAM(position), 0);
+}
+
+void Win32ProgressBar::Repaint() {
+    ::InvalidateRect(Window, nullptr, TRUE);
+    ::UpdateWindow(Window);
+}
+
+} // namespace Ui::Win32

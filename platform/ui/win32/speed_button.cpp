@@ -1,0 +1,111 @@
+// The flat speed button. It never takes the focus (nothing here calls SetFocus and it is
+// not a tab stop), shows its frame only while the mouse is over it (raised) or pressing it
+// (sunken), and has the hand cursor. Disabled, it draws an engraved caption and ignores the
+// mouse. A click is a release of the left button over the button after a press on it, or
+// BM_CLICK as for a standard button.
+#include "platform/application.h"
+#include "platform/ui/win32/controls.h"
+#include <windowsx.h>
+
+namespace Ui::Win32 {
+
+namespace {
+const WindowClass SpeedButtonClass{"VardelineSpeedButton", IDC_HAND};
+
+bool PointIsInside(HWND window, LPARAM lParam) {
+    RECT area;
+    ::GetClientRect(window, &area);
+    return ::PtInRect(&area, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
+}
+} // namespace
+
+Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonSpec& spec)
+    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)), OnClick(spec.OnClick) {
+    CreateNative(SpeedButtonClass,
+                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (spec.Enabled ? 0 : WS_DISABLED), parent,
+                 spec.Bounds, spec.Caption);
+}
+
+void Win32SpeedButton::SetEnabled(bool enabled) {
+    ::EnableWindow(Hwnd(), enabled);
+}
+
+void Win32SpeedButton::SetLook(bool hot, bool pressed) {
+    if (hot == Hot && pressed == Pressed) return;
+    Hot = hot;
+    Pressed = pressed;
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void Win32SpeedButton::Click() {
+    // Messages posted to a disabled window still arrive; a disabled button does nothing.
+    if (::IsWindowEnabled(Hwnd())) Platform::RunEventHandler(OnClick);
+}
+
+void Win32SpeedButton::Paint() {
+    const BufferedPaint paint(Hwnd());
+    const HDC dc = paint.Dc();
+    RECT area = paint.Client();
+    PaintParentBackground(Hwnd(), dc);
+    const bool enabled = ::IsWindowEnabled(Hwnd());
+    if (enabled && Pressed)
+        ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
+    else if (enabled && Hot)
+        ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
+    char caption[256];
+    ::GetWindowTextA(Hwnd(), caption, sizeof caption);
+    if (enabled) {
+        if (Pressed) ::OffsetRect(&area, 1, 1);
+        DrawCentredText(dc, caption, area, Font.get(), Colour, DT_VCENTER);
+        return;
+    }
+    ::OffsetRect(&area, 1, 1);
+    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
+    ::OffsetRect(&area, -1, -1);
+    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
+}
+
+LRESULT Win32SpeedButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(); return 0;
+    case WM_ENABLE:
+        Tracking = false;
+        Hot = false;
+        Pressed = false;
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!Hot) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Hwnd(), 0};
+            ::TrackMouseEvent(&track);
+        }
+        SetLook(true, Tracking && PointIsInside(Hwnd(), lParam));
+        return 0;
+    case WM_MOUSELEAVE: SetLook(false, false); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!::IsWindowEnabled(Hwnd())) return 0;
+        Tracking = true;
+        ::SetCapture(Hwnd());
+        SetLook(true, true);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!Tracking) return 0;
+        const bool inside = PointIsInside(Hwnd(), lParam);
+        Tracking = false;
+        ::ReleaseCapture();
+        SetLook(inside, false);
+        if (inside) Click();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        Tracking = false;
+        SetLook(Hot, false);
+        return 0;
+    case BM_CLICK: Click(); return 0;
+    default: return NativeWindow::OnMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace Ui::Win32

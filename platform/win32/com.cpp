@@ -1,0 +1,16 @@
+// COM opened on the calling thread as a single-threaded apartment.
+#include "platform/com.h"
+#include <windows.h>
+
+#include <objbase.h>
+
+namespace Platform {
+
+ComApartment::ComApartment() {
+    ::CoInitialize(nullptr);
+}
+ComApartment::~ComApartment() {
+    ::CoUninitialize();
+}
+
+} // namespace Platform

@@ -1,0 +1,270 @@
+// A helper for the end-to-end tier, run under the same Wine prefix as the installer: it
+// reads the live installer window from outside (texts, enabled states, progress, places),
+// clicks its buttons, finds the error box, reads shell links back, and stands in for the
+// web browser and the mail program by recording what the shell asked them to open.
+//
+// Every wait is bounded by the timeout given in milliseconds; a command that does not find
+// what it waits for prints why and exits with 1. Texts are printed in the ANSI code page, as
+// the windows hold them.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* FormClass = "VardelineForm";
+constexpr DWORD PollMs = 10;
+
+std::string ClassOf(HWND window) {
+    char name[64];
+    return std::string(name, size_t(::GetClassNameA(window, name, sizeof name)));
+}
+
+std::string TextOf(HWND window) {
+    char text[512];
+    const LRESULT length =
+        ::SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return std::string(text, size_t(length));
+}
+
+BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> found;
+    ::EnumChildWindows(parent, AddWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Milliseconds since 1970, on the clock that the calling script also reads.
+long long NowMs() {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const long long ticks = (long long)now.dwHighDateTime << 32 | now.dwLowDateTime;
+    return ticks / 10000 - 11644473600000LL;
+}
+
+// Polls find until it returns a window or timeoutMs has passed.
+template <typename Find> HWND WaitFor(Find find, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (const HWND window = find()) return window;
+        if (::GetTickCount() - start >= timeoutMs) return nullptr;
+        ::Sleep(PollMs);
+    }
+}
+
+HWND Form() {
+    return ::FindWindowA(FormClass, nullptr);
+}
+
+HWND ChildWithText(HWND parent, const char* className, const std::string& text) {
+    for (const HWND child : Descendants(parent))
+        if (ClassOf(child) == className && TextOf(child) == text) return child;
+    return nullptr;
+}
+
+HWND ErrorBox(const char* title) {
+    for (HWND box = ::FindWindowExA(nullptr, nullptr, "#32770", title); box != nullptr;
+         box = ::FindWindowExA(nullptr, box, "#32770", title))
+        if (::IsWindowVisible(box)) return box;
+    return nullptr;
+}
+
+void PrintPlace(const char* kind, HWND window, const std::string& value) {
+    RECT place;
+    ::GetWindowRect(window, &place);
+    std::printf("%s\t%ld\t%ld\t%ld\t%ld\t%d\t%s\n", kind, place.left, place.top, place.right,
+                place.bottom, ::IsWindowEnabled(window) ? 1 : 0, value.c_str());
+}
+
+// state: one line per window of the installer: kind, screen rectangle, enabled, value.
+int State() {
+    const HWND form = Form();
+    if (form == nullptr) {
+        std::puts("no installer window");
+        return 1;
+    }
+    RECT client;
+    ::GetClientRect(form, &client);
+    std::printf("screen\t0\t0\t%d\t%d\t1\t\n", ::GetSystemMetrics(SM_CXSCREEN),
+                ::GetSystemMetrics(SM_CYSCREEN));
+    PrintPlace("form", form, std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    for (const HWND child : Descendants(form)) {
+        const std::string name = ClassOf(child);
+        if (name == "VardelineLabel")
+            PrintPlace("label", child, TextOf(child));
+        else if (name == "VardelineSpeedButton")
+            PrintPlace("button", child, TextOf(child));
+        else if (name == PROGRESS_CLASSA)
+            PrintPlace("progress", child, std::to_string(::SendMessageA(child, PBM_GETPOS, 0, 0)));
+        else if (name == "VardelineImage")
+            PrintPlace("image", child, "");
+        else if (name == "VardelinePanel")
+            PrintPlace("panel", child, "");
+    }
+    return 0;
+}
+
+// wait-text TEXT TIMEOUT: until a label of the installer shows TEXT; prints the time seen.
+int WaitText(const std::string& text, DWORD timeoutMs) {
+    const HWND label = WaitFor(
+        [&] {
+            const HWND form = Form();
+            return form ? ChildWithText(form, "VardelineLabel", text) : nullptr;
+        },
+        timeoutMs);
+    if (label == nullptr) {
+        std::printf("no label reads \"%s\" after %lu ms\n", text.c_str(), timeoutMs);
+        return 1;
+    }
+    std::printf("%lld\n", NowMs());
+    return 0;
+}
+
+// click CAPTION: the button's BM_CLICK, posted so that the probe does not wait for the
+// handler.
+int Click(const std::string& caption) {
+    const HWND form = Form();
+    const HWND button = form ? ChildWithText(form, "VardelineSpeedButton", caption) : nullptr;
+    if (button == nullptr) {
+        std::printf("no button \"%s\"\n", caption.c_str());
+        return 1;
+    }
+    ::PostMessageA(button, BM_CLICK, 0, 0);
+    return 0;
+}
+
+// wait-gone TIMEOUT: until the installer window no longer exists.
+int WaitGone(DWORD timeoutMs) {
+    const HWND stillThere =
+        WaitFor([] { return Form() ? nullptr : ::GetDesktopWindow(); }, timeoutMs);
+    if (stillThere == nullptr) {
+        std::puts("the installer window is still there");
+        return 1;
+    }
+    return 0;
+}
+
+// error-box TITLE TIMEOUT: until a message box with this title shows; prints its texts.
+int ErrorBoxTexts(const char* title, DWORD timeoutMs) {
+    const HWND box = WaitFor([&] { return ErrorBox(title); }, timeoutMs);
+    if (box == nullptr) {
+        std::printf("no box titled \"%s\"\n", title);
+        return 1;
+    }
+    for (const HWND child : Descendants(box)) {
+        const std::string text = TextOf(child);
+        if (ClassOf(child) == "Static" && !text.empty()) std::printf("%s\n", text.c_str());
+    }
+    return 0;
+}
+
+// end-owner TITLE: ends the process that owns the box titled TITLE (the installer, stuck in
+// its error box).
+int EndOwner(const char* title) {
+    const HWND box = ErrorBox(title);
+    DWORD process = 0;
+    if (box != nullptr) ::GetWindowThreadProcessId(box, &process);
+    const HANDLE handle = process ? ::OpenProcess(PROCESS_TERMINATE, FALSE, process) : nullptr;
+    if (handle == nullptr || !::TerminateProcess(handle, 1)) {
+        std::printf("could not end the owner of \"%s\"\n", title);
+        return 1;
+    }
+    ::CloseHandle(handle);
+    return 0;
+}
+
+// link FILE: the path, arguments and start-in folder stored in a shell link.
+int ReadLink(const char* file) {
+    ::CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* persist = nullptr;
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, file, -1, wide, MAX_PATH);
+    char path[MAX_PATH] = "", arguments[MAX_PATH] = "", folder[MAX_PATH] = "";
+    const bool read =
+        ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                           reinterpret_cast<void**>(&link)) == S_OK &&
+        link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)) == S_OK &&
+        persist->Load(wide, STGM_READ) == S_OK &&
+        link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) == S_OK &&
+        link->GetArguments(arguments, MAX_PATH) == S_OK &&
+        link->GetWorkingDirectory(folder, MAX_PATH) == S_OK;
+    if (persist) persist->Release();
+    if (link) link->Release();
+    ::CoUninitialize();
+    if (!read) {
+        std::printf("could not read the link %s\n", file);
+        return 1;
+    }
+    std::printf("path\t%s\narguments\t%s\nstart in\t%s\n", path, arguments, folder);
+    return 0;
+}
+
+// record FILE ARGUMENT: what a stand-in program was asked to open, appended to FILE.
+int Record(const char* file, const char* argument) {
+    FILE* out = std::fopen(file, "ab");
+    if (out == nullptr) return 1;
+    std::fprintf(out, "%s\n", argument);
+    std::fclose(out);
+    return 0;
+}
+
+// launch TEMP PROGRAM: starts PROGRAM with TEMP and TMP set to TEMP, and without the
+// probe's standard handles, so that whoever reads the probe's output does not wait for
+// PROGRAM to end.
+int Launch(const char* temp, const char* program) {
+    ::SetEnvironmentVariableA("TEMP", temp);
+    ::SetEnvironmentVariableA("TMP", temp);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = std::string("\"") + program + "\"";
+    if (!::CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        std::printf("could not start %s\n", program);
+        return 1;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return 0;
+}
+
+int Usage() {
+    std::puts("usage: probe state | wait-text TEXT MS | click CAPTION | wait-gone MS |\n"
+              "       error-box TITLE MS | end-owner TITLE | link FILE |\n"
+              "       record FILE ARGUMENT | launch TEMP PROGRAM");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto is = [&](const char* command, size_t count) {
+        return args.size() == count + 1 && args[0] == command;
+    };
+    const auto ms = [&](size_t index) { return DWORD(std::strtoul(argv[index + 1], nullptr, 10)); };
+    if (is("state", 0)) return State();
+    if (is("wait-text", 2)) return WaitText(args[1], ms(2));
+    if (is("click", 1)) return Click(args[1]);
+    if (is("wait-gone", 1)) return WaitGone(ms(1));
+    if (is("error-box", 2)) return ErrorBoxTexts(argv[2], ms(2));
+    if (is("end-owner", 1)) return EndOwner(argv[2]);
+    if (is("link", 1)) return ReadLink(argv[2]);
+    if (is("record", 2)) return Record(argv[2], argv[3]);
+    if (is("launch", 2)) return Launch(argv[2], argv[3]);
+    return Usage();
+}

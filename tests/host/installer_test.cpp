@@ -1,0 +1,369 @@
+// The installer window's logic with fake controls and the host's platform fakes: the install
+// sequence's steps in order with their arguments, what the world looks like at each of them,
+// repaints during and after a run, a missing payload, the temporary file's failures shown in
+// the error box, the temporary folder's rules and the buttons.
+#include "installer/Unit1.h"
+#include "platform/posix/app_fakes.h"
+#include "platform/posix/hooks.h"
+#include "platform/posix/shell_fakes.h"
+#include "tests/host/fake_toolkit.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/zipwriter.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Platform::AppFakes::ErrorBoxes;
+using Platform::Fakes::SavedLinks;
+
+const std::string ShellFolders =
+    "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr uint32_t TypeString = 1;
+const std::string Installed = "Program files\\Tirvo\\Vardeline\\";
+const std::string Finished = "Installation terminée.";
+const std::string Target = "C:\\program files\\tirvo\\tirvo.exe";
+const std::string StartIn = "C:\\program files\\tirvo\\";
+
+// The events of one whole run of the sequence, in order.
+const std::vector<std::string> RunEvents = {
+    "Timer1.Enabled=0",           "Progress.Position=33",
+    "Progress.Repaint",           "delete C:\\Temp\\Zip.dat",
+    "Progress.Position=66",       "Progress.Repaint",
+    "Lcours.Caption=" + Finished, "Lcours.Repaint",
+    "Lancer.Enabled=1",           "Site.Enabled=1",
+    "Quitter.Enabled=1",          "Mail.Enabled=1",
+    "Progress.Position=100",      "Progress.Repaint",
+};
+
+class InstallerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Platform::Fakes::Reset();
+        Platform::AppFakes::Reset();
+        Box.Write("Temp\\keep", "");
+        Box.Write("Bureau\\keep", "");
+        Box.Write("Menu\\programmes\\keep", "");
+        Box.Write("Program files\\Tirvo\\keep", "");
+        auto& folders = Platform::Fakes::Registry[ShellFolders];
+        folders["Desktop"] = {TypeString, Box.Path("Bureau") + '\0'};
+        folders["Start Menu"] = {TypeString, Box.Path("Menu") + '\0'};
+        Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
+        Platform::AppFakes::Resources[{"ZIP", 1}] = Payload;
+        // Deletions go through after being recorded, in their place among the window's events.
+        Platform::Hooks::OnDelete = [this](const char* path) {
+            Toolkit.Record(std::string("delete ") + path);
+            return 0u;
+        };
+    }
+    void TearDown() override {
+        Platform::Fakes::Reset();
+        Platform::AppFakes::Reset();
+    }
+
+    // The window in its Created state, the events of its creation forgotten.
+    TForm1& MakeWindow() {
+        Window = std::make_unique<TForm1>(Toolkit);
+        Toolkit.Events.clear();
+        return *Window;
+    }
+
+    void ExpectInstalledState() const {
+        EXPECT_EQ(Toolkit.Captions.at("Lcours"), Finished);
+        EXPECT_EQ(Toolkit.ProgressPosition, 100);
+        for (const auto& [caption, enabled] : Toolkit.ButtonEnabled)
+            EXPECT_TRUE(enabled) << caption;
+    }
+
+    void ExpectCreatedState() const {
+        EXPECT_EQ(Toolkit.Captions.at("Ltitre"), "Vardeline");
+        EXPECT_EQ(Toolkit.Captions.at("Lcours"), "Installation en cours...");
+        EXPECT_EQ(Toolkit.ProgressPosition, 0);
+        EXPECT_EQ(Toolkit.ButtonEnabled.size(), 4u);
+        for (const auto& [caption, enabled] : Toolkit.ButtonEnabled)
+            EXPECT_FALSE(enabled) << caption;
+    }
+
+    const std::string Payload = BuildZip({StoredMember("QUESTION.TXT", "Combien font 6 x 7 ?"),
+                                          StoredMember("SCORES.DAT", PatternBytes(5000))});
+    Sandbox Box;
+    FakeToolkit Toolkit;
+    std::unique_ptr<TForm1> Window;
+};
+
+TEST_F(InstallerTest, CreationShowsTheTitleWithAllButtonsDisabledAndTheTimerOff) {
+    MakeWindow();
+    EXPECT_TRUE(Toolkit.BackgroundClear);
+    EXPECT_FALSE(Toolkit.TimerEnabled);
+    ExpectCreatedState();
+}
+
+TEST_F(InstallerTest, APaintArmsTheTimerAndItsEventRunsTheFourteenStepsInOrder) {
+    MakeWindow();
+    struct Moment {
+        std::string Event;
+        bool TempFileThere;
+        bool MembersThere;
+        size_t LinksSaved;
+    };
+    std::vector<Moment> moments;
+    Toolkit.OnEvent = [&](const std::string& event) {
+        moments.push_back({event, Box.Exists("Temp\\Zip.dat"),
+                           Box.Exists(Installed + "QUESTION.TXT"), SavedLinks.size()});
+    };
+    std::vector<uint32_t> writes;
+    bool folderMadeBeforeWriting = false;
+    Platform::Hooks::OnWrite = [&](uint32_t& count) {
+        if (writes.empty()) folderMadeBeforeWriting = Box.Exists(Installed);
+        writes.push_back(count);
+        return 0u;
+    };
+
+    EXPECT_FALSE(Toolkit.FireTimer()) << "no event before the first paint";
+    Toolkit.Paint();
+    ASSERT_TRUE(Toolkit.FireTimer());
+
+    std::vector<std::string> expected = {"Timer1.Enabled=1"};
+    expected.insert(expected.end(), RunEvents.begin(), RunEvents.end());
+    EXPECT_EQ(Toolkit.Events, expected);
+    // Steps 2 to 5: the install folder made first, the program's own module looked up,
+    // then the whole payload written in one piece.
+    EXPECT_TRUE(folderMadeBeforeWriting);
+    EXPECT_EQ(Platform::AppFakes::ModulesAsked, std::vector<std::string>{"Vardeline.exe"});
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), Payload.size());
+    // Step 6 extracted into the install folder before the progress moved; step 8 deleted
+    // the temporary file after it; the links came one per call, Start menu first.
+    for (const Moment& moment : moments) {
+        if (moment.Event == "Progress.Position=33") {
+            EXPECT_TRUE(moment.TempFileThere);
+            EXPECT_TRUE(moment.MembersThere);
+            EXPECT_EQ(moment.LinksSaved, 0u);
+        }
+        if (moment.Event == "Progress.Position=66") {
+            EXPECT_FALSE(moment.TempFileThere);
+            EXPECT_EQ(moment.LinksSaved, 1u);
+        }
+        if (moment.Event == "Lcours.Caption=" + Finished) {
+            EXPECT_EQ(moment.LinksSaved, 2u);
+        }
+    }
+    EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "Combien font 6 x 7 ?");
+    EXPECT_EQ(Box.Read(Installed + "SCORES.DAT"), PatternBytes(5000));
+    ASSERT_EQ(SavedLinks.size(), 2u);
+    const Platform::Fakes::SavedLink startMenu{Box.Path("Menu\\programmes\\Tirvo\\Tirvo.lnk"),
+                                               Target, "", StartIn};
+    const Platform::Fakes::SavedLink desktop{Box.Path("Bureau\\Tirvo.lnk"), Target, "", StartIn};
+    for (const auto& [saved, wanted] :
+         {std::pair{SavedLinks[0], startMenu}, std::pair{SavedLinks[1], desktop}}) {
+        EXPECT_EQ(saved.FileName, wanted.FileName);
+        EXPECT_EQ(saved.Path, wanted.Path);
+        EXPECT_EQ(saved.Arguments, wanted.Arguments);
+        EXPECT_EQ(saved.WorkingDirectory, wanted.WorkingDirectory);
+    }
+    ExpectInstalledState();
+    EXPECT_FALSE(Toolkit.TimerEnabled);
+    EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_EQ(Platform::AppFakes::Terminations, 0);
+}
+
+TEST_F(InstallerTest, ATimerEventDuringTheRunIsDroppedAndTheRepaintRunsItOnceMoreAfter) {
+    MakeWindow();
+    int pumps = 0;
+    // A paint and then a timer event dispatched by the extractor's message pump.
+    Platform::Hooks::OnPump = [&] {
+        if (pumps++ > 0) return;
+        Toolkit.Paint();
+        EXPECT_TRUE(Toolkit.FireTimer());
+    };
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    ASSERT_GT(pumps, 0);
+
+    std::vector<std::string> expected = {"Timer1.Enabled=1", "Timer1.Enabled=0",
+                                         "Timer1.Enabled=1"};
+    expected.insert(expected.end(), RunEvents.begin() + 1, RunEvents.end());
+    EXPECT_EQ(Toolkit.Events, expected) << "one run, with no second one inside it";
+    EXPECT_TRUE(Toolkit.TimerEnabled) << "the paint during the run left the timer armed";
+    ExpectInstalledState();
+
+    // The run the paint asked for comes at the next tick and writes everything again.
+    Box.Write(Installed + "QUESTION.TXT", "abîmé");
+    Toolkit.Events.clear();
+    SavedLinks.clear();
+    ASSERT_TRUE(Toolkit.FireTimer());
+    EXPECT_EQ(Toolkit.Events, RunEvents);
+    EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "Combien font 6 x 7 ?");
+    EXPECT_EQ(SavedLinks.size(), 2u);
+    ExpectInstalledState();
+    EXPECT_FALSE(Toolkit.TimerEnabled);
+}
+
+TEST_F(InstallerTest, ARepaintOfTheFinishedWindowRunsTheWholeSequenceAgain) {
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    Box.Write(Installed + "SCORES.DAT", "");
+    Toolkit.Events.clear();
+
+    Toolkit.Paint();
+    Toolkit.Paint(); // a second paint does not restart anything
+    ASSERT_TRUE(Toolkit.FireTimer());
+    std::vector<std::string> expected = {"Timer1.Enabled=1", "Timer1.Enabled=1"};
+    expected.insert(expected.end(), RunEvents.begin(), RunEvents.end());
+    EXPECT_EQ(Toolkit.Events, expected);
+    EXPECT_EQ(Box.Read(Installed + "SCORES.DAT"), PatternBytes(5000));
+    EXPECT_EQ(SavedLinks.size(), 4u);
+    ExpectInstalledState();
+}
+
+TEST_F(InstallerTest, AMissingPayloadStillEndsInstalledWithBothLinksAndNoMember) {
+    Platform::AppFakes::Resources.clear();
+    MakeWindow();
+    bool tempFileEmpty = false;
+    Toolkit.OnEvent = [&](const std::string& event) {
+        if (event == "Progress.Position=33")
+            tempFileEmpty = Box.Exists("Temp\\Zip.dat") && Box.Read("Temp\\Zip.dat").empty();
+    };
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+
+    EXPECT_TRUE(tempFileEmpty);
+    std::vector<std::string> expected = {"Timer1.Enabled=1"};
+    expected.insert(expected.end(), RunEvents.begin(), RunEvents.end());
+    EXPECT_EQ(Toolkit.Events, expected);
+    EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
+    EXPECT_FALSE(Box.Exists("Temp\\Zip.dat"));
+    EXPECT_EQ(SavedLinks.size(), 2u);
+    ExpectInstalledState();
+    EXPECT_TRUE(ErrorBoxes.empty());
+}
+
+TEST_F(InstallerTest, WithoutATemporaryFolderZipDatLiesInTheCurrentFolderAndIsDeleted) {
+    // A member in a folder that the archive does not list makes the extractor walk into
+    // the install folders, which changes the current folder for the members after it.
+    Platform::AppFakes::Resources[{"ZIP", 1}] =
+        BuildZip({StoredMember("IMAGES/LOGO.BMP", "BM"), StoredMember("QUESTION.TXT", "?")});
+    Platform::AppFakes::TempFolder.reset();
+    Box.Write("Courant\\keep", "");
+    std::filesystem::current_path(Box.Native("Courant"));
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+
+    EXPECT_EQ(Box.Read(Installed + "IMAGES\\LOGO.BMP"), "BM");
+    EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "?");
+    EXPECT_FALSE(Box.Exists("Courant\\Zip.dat"));
+    ExpectInstalledState();
+}
+
+TEST_F(InstallerTest, TheTemporaryFolderIsTakenOnlyWhenTheSystemReportsOneThatFits) {
+    TForm1& window = MakeWindow();
+    const std::string fits = "C:\\" + std::string(1019, 't') + "\\"; // 1,023 characters
+    const std::string tooLong = "C:\\" + std::string(1020, 't') + "\\";
+    struct Case {
+        const char* Shows;
+        std::optional<std::string> Reported;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"a folder", "C:\\Temp\\", "C:\\Temp\\"},
+        {"a failure", std::nullopt, ""},
+        {"the longest that fits with its final zero", fits, fits},
+        {"one character more", tooLong, ""},
+    };
+    for (const Case& c : cases) {
+        Platform::AppFakes::TempFolder = c.Reported;
+        EXPECT_EQ(window.GetTempFolder(), c.Expected) << c.Shows;
+    }
+}
+
+TEST_F(InstallerTest, EachButtonHandsItsTargetToTheShellAndEndsTheProgram) {
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    struct Case {
+        std::string Caption;
+        std::vector<Platform::AppFakes::ShellOpenCall> Opens;
+    };
+    const auto form = FakeToolkit::FormHandle;
+    const Case cases[] = {
+        {"LANCER", {{form, "TIRVO.EXE", "", "C:\\program files\\tirvo"}}},
+        {"SITE WEB", {{form, VARDELINE_TEST_SITE_ADDRESS, "", ""}}},
+        {"Ecrire à l'auteur", {{form, VARDELINE_TEST_MAIL_ADDRESS, "", ""}}},
+        {"QUITTER", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        Platform::AppFakes::ShellOpens.clear();
+        Platform::AppFakes::Terminations = 0;
+        Toolkit.Click(c.Caption);
+        ASSERT_EQ(Platform::AppFakes::ShellOpens.size(), c.Opens.size());
+        for (size_t i = 0; i < c.Opens.size(); i++) {
+            const auto& open = Platform::AppFakes::ShellOpens[i];
+            EXPECT_EQ(open.Owner, c.Opens[i].Owner);
+            EXPECT_EQ(open.File, c.Opens[i].File);
+            EXPECT_EQ(open.Parameters, c.Opens[i].Parameters);
+            EXPECT_EQ(open.Directory, c.Opens[i].Directory);
+        }
+        EXPECT_EQ(Platform::AppFakes::Terminations, 1);
+    }
+}
+
+enum class Fault { ZipDatIsAFolder, MissingTempFolder, ShortWrite, WriteError };
+
+struct FailureCase {
+    const char* Shows;
+    Fault Make;
+    const char* Text;
+};
+
+class TempFileFailureTest : public InstallerTest,
+                            public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TempFileFailureTest, ShowsTheErrorBoxAndLeavesTheWindowAsCreated) {
+    const FailureCase& c = GetParam();
+    if (c.Make == Fault::ZipDatIsAFolder) Box.Write("Temp\\Zip.dat\\keep", "");
+    if (c.Make == Fault::MissingTempFolder) Platform::AppFakes::TempFolder = "C:\\Missing\\";
+    if (c.Make == Fault::ShortWrite)
+        Platform::Hooks::OnWrite = [](uint32_t& count) {
+            count /= 2;
+            return 0u;
+        };
+    if (c.Make == Fault::WriteError) Platform::Hooks::OnWrite = [](uint32_t&) { return 1117u; };
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+
+    ASSERT_EQ(ErrorBoxes.size(), 1u);
+    EXPECT_EQ(ErrorBoxes[0].Caption, "Vardeline");
+    EXPECT_EQ(ErrorBoxes[0].Text, c.Text);
+    EXPECT_EQ(Toolkit.Events, (std::vector<std::string>{"Timer1.Enabled=1", "Timer1.Enabled=0"}));
+    ExpectCreatedState();
+    EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
+    EXPECT_TRUE(SavedLinks.empty());
+
+    // Interrupted: the next paint runs the sequence again, to its end once the fault is gone.
+    Platform::Hooks::OnWrite = nullptr;
+    Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
+    std::filesystem::remove_all(Box.Native("Temp\\Zip.dat"));
+    Toolkit.Paint();
+    ASSERT_TRUE(Toolkit.FireTimer());
+    ExpectInstalledState();
+    EXPECT_EQ(ErrorBoxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TempFileFailureTest,
+    ::testing::Values(
+        FailureCase{"AccessDenied", Fault::ZipDatIsAFolder, "Accès au fichier refusé."},
+        FailureCase{"PathNotFound", Fault::MissingTempFolder, "Nom de fichier incorrect."},
+        FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein."},
+        FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return std::string(info.param.Shows);
+    });
+
+} // namespace

@@ -1,0 +1,230 @@
+// The Huffman table builder: results and fitted widths for the sets the decoders meet, and,
+// for every set it accepts, an exhaustive check that each bit pattern decodes to the symbol
+// whose canonical code (computed by the test) begins it, or to an invalid entry when none
+// does.
+#include "tests/support/deflatewriter.h"
+#include "unzip/huffman.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t Reversed(uint32_t code, int length) {
+    uint32_t out = 0;
+    for (int i = 0; i < length; i++) out |= (code >> i & 1) << (length - 1 - i);
+    return out;
+}
+
+uint32_t Mask(int bits) {
+    return (1u << bits) - 1;
+}
+
+struct Walked {
+    HuffmanEntry Entry;
+    int Bits; // bits taken by the links and the final entry
+};
+
+// The decoders' walk: bits arrive least significant first.
+Walked Walk(const HuffmanEntry* table, int lookupBits, uint32_t bits) {
+    int used = 0;
+    const HuffmanEntry* entry = &table[bits & Mask(lookupBits)];
+    while (entry->Op > OpLiteral && entry->Op != OpInvalid) {
+        bits >>= entry->Bits;
+        used += entry->Bits;
+        entry = &entry->Link[bits & Mask(entry->Op - 16)];
+    }
+    return {*entry, used + entry->Bits};
+}
+
+// Bases and extras of the test's own: symbol s >= SimpleCount gets Value 1000 + s and Op
+// (s % 14) from the low byte of its extra.
+struct SymbolInfo {
+    std::vector<uint16_t> Bases, Extras;
+    explicit SymbolInfo(int simpleCount) {
+        for (int s = simpleCount; s < 320; s++) {
+            Bases.push_back(uint16_t(1000 + s));
+            Extras.push_back(uint16_t(0x0100 | (s % 14)));
+        }
+    }
+};
+
+struct Built {
+    int32_t Result;
+    HuffmanEntry* Table = nullptr;
+    int32_t LookupBits;
+    ~Built() { FreeHuffman(Table); }
+};
+
+void Build(Built& built, const std::vector<uint16_t>& lengths, int simpleCount, int lookupBits,
+           const SymbolInfo& info) {
+    built.LookupBits = lookupBits;
+    HuffmanEntry* table = nullptr;
+    built.Result = BuildHuffman(lengths.data(), uint16_t(lengths.size()), uint16_t(simpleCount),
+                                info.Bases.data(), info.Extras.data(), table, built.LookupBits);
+    if (built.Result == 0 || built.Result == 1) built.Table = table;
+}
+
+// Every pattern of the longest code's length decodes to the one symbol whose code begins it.
+void ExpectDecodesEverything(const Built& built, const std::vector<uint16_t>& lengths,
+                             int simpleCount) {
+    std::vector<int> ints(lengths.begin(), lengths.end());
+    const PrefixCode code(ints);
+    int longest = 0;
+    for (int length : ints) longest = std::max(longest, length);
+    for (uint32_t pattern = 0; pattern < (1u << longest); pattern++) {
+        int symbol = -1;
+        for (size_t s = 0; s < ints.size() && symbol < 0; s++)
+            if (ints[s] != 0 && (pattern & Mask(ints[s])) == Reversed(code.Codes[s], ints[s]))
+                symbol = int(s);
+        const Walked got = Walk(built.Table, built.LookupBits, pattern);
+        if (symbol < 0) {
+            ASSERT_EQ(got.Entry.Op, OpInvalid) << "pattern " << pattern;
+            continue;
+        }
+        ASSERT_EQ(got.Bits, ints[symbol]) << "symbol " << symbol;
+        if (symbol < simpleCount) {
+            ASSERT_EQ(got.Entry.Op, symbol < 256 ? OpLiteral : OpEndOfBlock) << symbol;
+            ASSERT_EQ(got.Entry.Value, symbol);
+        } else {
+            ASSERT_EQ(got.Entry.Op, symbol % 14) << symbol;
+            ASSERT_EQ(got.Entry.Value, 1000 + symbol);
+        }
+    }
+}
+
+std::vector<uint16_t> Lengths(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<uint16_t> lengths;
+    for (auto [count, length] : runs)
+        lengths.insert(lengths.end(), size_t(count), uint16_t(length));
+    return lengths;
+}
+
+// 255 literals of 8 bits, none for 255, end of block in 12 bits and 30 symbols of 13 bits: a
+// complete set in which a sub-table below a 9-bit first level holds the end-of-block code.
+std::vector<uint16_t> EndCodeOf12Bits() {
+    return Lengths({{255, 8}, {1, 0}, {1, 12}, {30, 13}});
+}
+
+std::vector<uint16_t> FixedLiteralLengths() {
+    return Lengths({{144, 8}, {112, 9}, {24, 7}, {8, 8}});
+}
+
+// One code each of 1 to 14 bits and two of 15: the deepest complete set.
+std::vector<uint16_t> Staircase() {
+    std::vector<uint16_t> lengths;
+    for (int length = 1; length <= 15; length++) lengths.push_back(uint16_t(length));
+    lengths.push_back(15);
+    return lengths;
+}
+
+TEST(BuildHuffman, AcceptedSetsDecodeEveryPattern) {
+    struct Case {
+        const char* What;
+        std::vector<uint16_t> Lengths;
+        int SimpleCount;
+        int AskedBits;
+        int32_t Result;
+        int32_t FittedBits;
+    } cases[] = {
+        {"fixed literal/length set", FixedLiteralLengths(), 257, 7, 0, 7},
+        {"fixed distances: two spare 5-bit codes", Lengths({{30, 5}}), 0, 5, 1, 5},
+        {"a single one-bit code is complete", Lengths({{3, 0}, {1, 1}}), 0, 6, 0, 1},
+        {"width asked above the longest code", Lengths({{2, 1}}), 19, 9, 0, 1},
+        {"width 9 asked, codes of at most 7 bits", Lengths({{128, 7}}), 257, 9, 0, 7},
+        {"width 5 asked, shortest code 6 bits", Lengths({{64, 6}}), 0, 5, 0, 6},
+        {"incomplete set with unused symbols", Lengths({{1, 2}, {1, 0}, {1, 2}, {1, 3}}), 0, 2, 1,
+         2},
+        {"end-of-block code of 12 bits", EndCodeOf12Bits(), 257, 9, 0, 9},
+        {"codes of 1 to 15 bits, one level per bit", Staircase(), 8, 1, 0, 1},
+        {"codes of 1 to 15 bits, wide first level", Staircase(), 8, 9, 0, 9},
+        {"symbols mapped through bases and extras", Lengths({{20, 0}, {16, 4}}), 24, 4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const SymbolInfo info(c.SimpleCount);
+        Built built;
+        Build(built, c.Lengths, c.SimpleCount, c.AskedBits, info);
+        ASSERT_EQ(built.Result, c.Result);
+        ASSERT_EQ(built.LookupBits, c.FittedBits);
+        ASSERT_NE(built.Table, nullptr);
+        EXPECT_EQ(built.Table[-1].Value, 1u << c.FittedBits) << "first-level header count";
+        ExpectDecodesEverything(built, c.Lengths, c.SimpleCount);
+    }
+}
+
+TEST(BuildHuffman, TablesHaveTheShapeTheDecodersRelyOn) {
+    const SymbolInfo info(257);
+    {
+        SCOPED_TRACE("fixed literal/length set: 8- and 9-bit codes in sub-tables");
+        Built built;
+        Build(built, FixedLiteralLengths(), 257, 7, info);
+        // The 8-bit code of literal 0 is 00110000: its first seven bits index a link.
+        const HuffmanEntry& link = built.Table[Reversed(0x30, 8) & Mask(7)];
+        EXPECT_GT(link.Op, OpLiteral);
+        EXPECT_EQ(link.Bits, 7);
+        EXPECT_NE(link.Link, nullptr);
+    }
+    {
+        SCOPED_TRACE("the sub-table under the end-of-block code stops at its 12 bits");
+        Built built;
+        Build(built, EndCodeOf12Bits(), 257, 9, info);
+        // End of block is 1111 1111 0000 (after 255 codes of 8 bits): its first nine bits.
+        const HuffmanEntry& link = built.Table[Reversed(0x1FE, 9)];
+        EXPECT_EQ(link.Op, 16 + 3);
+        EXPECT_EQ(link.Bits, 9);
+        EXPECT_EQ(link.Link[0].Op, OpEndOfBlock);
+        EXPECT_EQ(link.Link[0].Bits, 3);
+        EXPECT_EQ(link.Link[-1].Value, 8);
+    }
+    {
+        SCOPED_TRACE("a single one-bit code: two entries, the second invalid");
+        Built built;
+        Build(built, Lengths({{1, 1}}), 1, 7, info);
+        EXPECT_EQ(built.Table[0].Op, OpLiteral);
+        EXPECT_EQ(built.Table[0].Bits, 1);
+        EXPECT_EQ(built.Table[1].Op, OpInvalid);
+    }
+}
+
+TEST(BuildHuffman, RefusedAndEmptySets) {
+    const SymbolInfo info(0);
+    struct Case {
+        const char* What;
+        std::vector<uint16_t> Lengths;
+        int32_t Result;
+        bool TableCleared; // Table set to none and LookupBits to 0; otherwise not written
+    } cases[] = {
+        {"every length 0", Lengths({{19, 0}}), 0, true},
+        {"a length of 17", Lengths({{1, 3}, {1, 17}}), 2, true},
+        {"three codes of one bit", Lengths({{3, 1}}), 2, false},
+        {"over-subscribed at a longer length", Lengths({{1, 1}, {3, 2}}), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        HuffmanEntry untouched{};
+        HuffmanEntry* table = &untouched;
+        int32_t bits = 7;
+        const int32_t result = BuildHuffman(c.Lengths.data(), uint16_t(c.Lengths.size()), 0,
+                                            info.Bases.data(), info.Extras.data(), table, bits);
+        EXPECT_EQ(result, c.Result);
+        if (c.TableCleared) {
+            EXPECT_EQ(table, nullptr);
+            EXPECT_EQ(bits, 0);
+        } else {
+            EXPECT_EQ(table, &untouched);
+        }
+    }
+}
+
+TEST(BuildHuffman, ASymbolBeyondTheSimpleOnesNeedsBasesAndExtras) {
+    const std::vector<uint16_t> lengths = Lengths({{4, 2}});
+    HuffmanEntry* table = nullptr;
+    int32_t bits = 2;
+    // Symbols 2 and 3 stand for themselves only below SimpleCount 2: without bases the build
+    // fails and releases what it made (the sanitizer build checks that nothing leaks).
+    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 2, nullptr, nullptr, table, bits), 2);
+    table = nullptr;
+    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 4, nullptr, nullptr, table, bits), 0);
+    FreeHuffman(table);
+}
+
+} // namespace

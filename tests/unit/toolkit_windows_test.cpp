@@ -1,0 +1,162 @@
+// The window toolkit's Win32 controls under Wine: the borderless form, the speed button's
+// clicks and focus, what labels and the progress bar hold, the image sized to the logo, the
+// logo's frames and delays as GDI+ decodes them, and the fonts the system gives for the
+// installer's faces and heights.
+#include "platform/ui/win32/picture.h"
+#include "platform/ui/win32/toolkit.h"
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+HWND HwndOf(const Ui::Control& control) {
+    return reinterpret_cast<HWND>(control.Handle());
+}
+
+// Dispatches the thread's messages until done() holds or two seconds have passed.
+template <typename Done> bool PumpUntil(Done done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 2000) return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(5);
+    }
+    return true;
+}
+
+std::vector<Ui::Win32::PictureFrame> DecodeLogo() {
+    const HMODULE program = GetModuleHandleA(nullptr);
+    const HRSRC found = FindResourceA(program, "LOGO", RT_RCDATA);
+    EXPECT_NE(found, nullptr);
+    if (found == nullptr) return {};
+    return Ui::Win32::DecodePicture(LockResource(LoadResource(program, found)),
+                                    SizeofResource(program, found), RGB(1, 2, 3));
+}
+
+class ToolkitTest : public ::testing::Test {
+  protected:
+    Ui::Win32::Application Application; // COM and the common controls, as in the program
+    Ui::Win32::Win32Toolkit Toolkit;
+};
+
+TEST_F(ToolkitTest, TheFormIsABorderlessWindowCentredWhenShownThatReportsItsPaints) {
+    int paints = 0;
+    const auto form = Toolkit.CreateForm({330, 251, [&] { paints++; }});
+    const HWND window = HwndOf(*form);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_BORDER));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 330);
+    EXPECT_EQ(client.bottom, 251);
+
+    form->Show();
+    RECT place;
+    GetWindowRect(window, &place);
+    EXPECT_EQ(place.left, (GetSystemMetrics(SM_CXSCREEN) - 330) / 2);
+    EXPECT_EQ(place.top, (GetSystemMetrics(SM_CYSCREEN) - 251) / 2);
+    EXPECT_TRUE(PumpUntil([&] { return paints > 0; }));
+}
+
+TEST_F(ToolkitTest, ASpeedButtonClicksOnlyWhenEnabledAndReleasedOverItAndNeverTakesTheFocus) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    int clicks = 0;
+    const auto button = Toolkit.CreateSpeedButton(
+        *panel, {{16, 184, 81, 25}, "QUITTER", {"MS Sans Serif", 13, Ui::Navy, true}, false, [&] {
+                     clicks++;
+                 }});
+    const HWND window = HwndOf(*button);
+    const auto press = [&](int releaseX) {
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(releaseX, 5));
+    };
+    form->Show();
+
+    SendMessageA(window, BM_CLICK, 0, 0);
+    press(5);
+    EXPECT_EQ(clicks, 0) << "disabled";
+    button->SetEnabled(true);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    SendMessageA(window, BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    press(5);
+    EXPECT_EQ(clicks, 2);
+    press(200);
+    EXPECT_EQ(clicks, 2) << "released outside";
+    EXPECT_NE(GetFocus(), window);
+    EXPECT_EQ(GetClassLongPtrA(window, GCLP_HCURSOR),
+              reinterpret_cast<LONG_PTR>(LoadCursorA(nullptr, IDC_HAND)));
+}
+
+TEST_F(ToolkitTest, LabelsAndTheProgressBarHoldWhatTheyAreGiven) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    const auto label = Toolkit.CreateLabel(
+        *panel, {{8, 120, 313, 17}, "Installation en cours...", {"Arial", 16, Ui::Red, false}});
+    const auto progress = Toolkit.CreateProgressBar(*panel, {{16, 152, 297, 17}, 0, 100, 0});
+    form->Show();
+
+    label->SetCaption("Installation terminée.");
+    label->Repaint();
+    char text[64];
+    GetWindowTextA(HwndOf(*label), text, sizeof text);
+    EXPECT_STREQ(text, "Installation terminée.");
+    progress->SetPosition(66);
+    progress->Repaint();
+    EXPECT_EQ(SendMessageA(HwndOf(*progress), PBM_GETPOS, 0, 0), 66);
+    EXPECT_EQ(SendMessageA(HwndOf(*progress), PBM_GETRANGE, FALSE, 0), 100);
+}
+
+TEST_F(ToolkitTest, TheImageTakesTheSizeOfItsPicture) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    const auto image = Toolkit.CreateImage(*panel, {108, 16, "LOGO"});
+    RECT place;
+    GetClientRect(HwndOf(*image), &place);
+    EXPECT_EQ(place.right, 102);
+    EXPECT_EQ(place.bottom, 59);
+}
+
+TEST(PictureTest, TheLogoHasThirtyOneFramesOfZeroThreeOrFourHundredths) {
+    const auto frames = DecodeLogo();
+    ASSERT_EQ(frames.size(), 31u);
+    const SIZE size = Ui::Win32::PictureSize(frames);
+    EXPECT_EQ(size.cx, 102);
+    EXPECT_EQ(size.cy, 59);
+    EXPECT_EQ(frames[0].DelayMs, UINT(USER_TIMER_MINIMUM)) << "0 hundredths: the shortest";
+    for (const auto& frame : frames)
+        EXPECT_TRUE(frame.DelayMs == USER_TIMER_MINIMUM || frame.DelayMs == 30 ||
+                    frame.DelayMs == 40)
+            << frame.DelayMs;
+    EXPECT_TRUE(Ui::Win32::DecodePicture("not a picture", 13, 0).empty());
+}
+
+TEST(FontTest, EachFaceComesAtTheCharacterHeightAsked) {
+    const HDC screen = GetDC(nullptr);
+    for (const Ui::FontSpec& spec :
+         {Ui::FontSpec{"Arial", 24, Ui::Navy, false}, Ui::FontSpec{"Arial", 16, Ui::Red, false},
+          Ui::FontSpec{"MS Sans Serif", 13, Ui::Navy, true}}) {
+        const auto font = Ui::Win32::CreateUiFont(spec);
+        const HGDIOBJ previous = SelectObject(screen, font.get());
+        TEXTMETRICA metrics;
+        GetTextMetricsA(screen, &metrics);
+        char face[LF_FACESIZE];
+        GetTextFaceA(screen, sizeof face, face);
+        SelectObject(screen, previous);
+        EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, spec.Height, 1)
+            << spec.Face << " came as " << face;
+        EXPECT_EQ(metrics.tmWeight >= FW_BOLD, spec.Bold) << face;
+        RecordProperty(std::string(spec.Face) + " " + std::to_string(spec.Height), face);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace

@@ -1,0 +1,504 @@
+// Inflate: decodes a deflate stream (RFC 1951) into the output window, block by block.
+//
+// Every bit comes through the shared bit reader and every byte goes to Window at WindowPos;
+// a full window (32,768 bytes) is flushed at once, so WindowPos is 0 to 32,767 between
+// symbols. Matches are copied inside the window in chunks that never cross its end; a
+// distance is not checked against the output so far, and reaches the window's earlier
+// content (zero bytes before the first 32 KiB are written). Tables are built per block and
+// freed before the block returns, on every path.
+//
+// Beside the exact paths, which take one byte at a time through NeedBits, two fast paths do
+// the same work while no refill of the input can happen: a stored run is copied straight
+// from InBuf, and symbols are decoded with a 64-bit bit buffer in a register. Both leave
+// the reader in a state that the exact path could have left (see DecodeFast).
+#include "unzip/inflate.h"
+#include "unzip/decoders.h"
+#include "unzip/huffman.h"
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+bool InflateFastPaths = true;
+
+namespace {
+
+constexpr uint32_t MaxMatch = 258;
+
+// Literal/length symbols 257 to 287, indexed by symbol - 257. Lengths 3 to 10 take no extra
+// bits, then each group of four symbols one bit more; 285 stands for 258 alone, and 286 and
+// 287 are invalid.
+constexpr std::array<uint16_t, 31> LengthExtra = [] {
+    std::array<uint16_t, 31> extra{};
+    for (int i = 0; i < 28; i++) extra[i] = uint16_t(i < 8 ? 0 : (i - 4) / 4);
+    extra[28] = 0;
+    extra[29] = extra[30] = OpInvalid;
+    return extra;
+}();
+constexpr std::array<uint16_t, 31> LengthBase = [] {
+    std::array<uint16_t, 31> base{};
+    base[0] = 3;
+    for (int i = 0; i < 27; i++) base[i + 1] = uint16_t(base[i] + (1 << LengthExtra[i]));
+    base[28] = MaxMatch;
+    return base;
+}();
+
+// Distance symbols 0 to 31. Distances 1 to 4 take no extra bits, then each pair of symbols
+// one bit more. A dynamic block may give lengths to symbols 30 and 31, which stand for no
+// distance: their entries mark them invalid, like literal/length symbols 286 and 287.
+constexpr std::array<uint16_t, 32> DistanceExtra = [] {
+    std::array<uint16_t, 32> extra{};
+    for (int d = 0; d < 30; d++) extra[d] = uint16_t(d < 4 ? 0 : (d - 2) / 2);
+    extra[30] = extra[31] = OpInvalid;
+    return extra;
+}();
+constexpr std::array<uint16_t, 32> DistanceBase = [] {
+    std::array<uint16_t, 32> base{};
+    base[0] = 1;
+    for (int d = 0; d < 29; d++) base[d + 1] = uint16_t(base[d] + (1 << DistanceExtra[d]));
+    return base;
+}();
+
+constexpr uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
+constexpr int8_t LiteralLookupBits = 9;
+constexpr int8_t DistanceLookupBits = 6;
+
+// An empty set has no table. Decoding looks codes up here instead: a table of width 0 whose
+// one entry is invalid, so a code met in an empty set gives ResultBadData.
+constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0, nullptr};
+
+// The tables of one build, released together when the block routine returns.
+struct FreeTables {
+    void operator()(HuffmanEntry* table) const { FreeHuffman(table); }
+};
+using TableChain = std::unique_ptr<HuffmanEntry, FreeTables>;
+
+struct Code {
+    TableChain Table;
+    int32_t LookupBits;
+    const HuffmanEntry* Lookup() const { return Table ? Table.get() : &EmptySet; }
+    int32_t Width() const { return Table ? LookupBits : 0; }
+};
+
+// Builds a table; the chain is kept only when the build made one (results 0 and 1).
+int32_t Build(Code& code, const uint16_t* lengths, uint16_t count, uint16_t simpleCount,
+              const uint16_t* bases, const uint16_t* extras, int32_t lookupBits) {
+    HuffmanEntry* table = nullptr;
+    code.LookupBits = lookupBits;
+    const int32_t result =
+        BuildHuffman(lengths, count, simpleCount, bases, extras, table, code.LookupBits);
+    if (result == 0 || result == 1) code.Table.reset(table);
+    return result;
+}
+
+bool Emit(uint8_t byte) {
+    Unzip.Window[Unzip.WindowPos++] = byte;
+    if (Unzip.WindowPos < WindowSize) return true;
+    if (!FlushWindow(uint16_t(WindowSize))) return false;
+    Unzip.WindowPos = 0;
+    return true;
+}
+
+// The walk through the tables, taking bits through the reader as it goes. Returns the final
+// entry with its bits dropped, or none for an invalid code.
+const HuffmanEntry* DecodeExact(const HuffmanEntry* table, int32_t width) {
+    NeedBits(uint8_t(width));
+    const HuffmanEntry* entry = &table[Unzip.BitBuf & MaskBits[width]];
+    while (entry->Op > OpLiteral) {
+        if (entry->Op == OpInvalid) return nullptr;
+        DumpBits(entry->Bits);
+        const uint8_t subBits = uint8_t(entry->Op - 16);
+        NeedBits(subBits);
+        entry = &entry->Link[Unzip.BitBuf & MaskBits[subBits]];
+    }
+    DumpBits(entry->Bits);
+    return entry;
+}
+
+// Copies up to length bytes from source to WindowPos, stopping where either reaches the
+// window's end; returns the bytes copied. A chunk whose source lies wholly before its
+// destination moves as one block. Overlapping and wrapped chunks go byte by byte in
+// ascending order, so a short distance repeats the bytes just written and a source above
+// WindowPos reads the older bytes at the window's end.
+uint32_t CopyChunk(uint32_t source, uint32_t length) {
+    uint8_t* const window = Unzip.Window;
+    const uint32_t from = source > Unzip.WindowPos ? source : Unzip.WindowPos;
+    const uint32_t chunk = WindowSize - from < length ? WindowSize - from : length;
+    uint8_t* to = window + Unzip.WindowPos;
+    if (int32_t(Unzip.WindowPos) - int32_t(source) >= int32_t(chunk)) {
+        std::memcpy(to, window + source, chunk);
+    } else {
+        for (uint32_t i = 0; i < chunk; i++) to[i] = window[source + i];
+    }
+    Unzip.WindowPos = uint16_t(Unzip.WindowPos + chunk);
+    return chunk;
+}
+
+// Copies a match of length bytes from source (a window index, taken modulo the window),
+// flushing the window whenever it fills.
+bool CopyMatch(uint32_t length, uint32_t source) {
+    do {
+        source &= WindowSize - 1;
+        const uint32_t chunk = CopyChunk(source, length);
+        length -= chunk;
+        source += chunk;
+        if (Unzip.WindowPos == WindowSize) {
+            if (!FlushWindow(uint16_t(WindowSize))) return false;
+            Unzip.WindowPos = 0;
+        }
+    } while (length > 0);
+    return true;
+}
+
+// Bytes that DecodeFast needs in InBuf before each symbol: one 8-byte load, which supplies
+// the 48 bits that the longest symbol (15 + 5 + 15 + 13 bits) can take.
+constexpr int32_t FastInputBytes = 8;
+
+uint64_t Load64(const uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little, "bits are loaded little-endian");
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Copies a match whose source lies wholly inside the written part of the window before
+// `to` (distance at most the write position) and whose end stays inside the window. Nothing
+// past the match's end is written: those bytes are older output that later matches may read.
+// Each 8-byte piece reads only bytes written before it starts (its source lies 8 bytes or
+// more behind), so the pieces copy exactly as a byte-by-byte copy would.
+void CopyInside(uint8_t* to, uint32_t distance, uint32_t length) {
+    const uint8_t* from = to - distance;
+    if (distance == 1) {
+        std::memset(to, *from, length);
+        return;
+    }
+    if (distance >= 8 && length >= 8) {
+        for (; length > 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+        // The last piece ends at the match's end, rewriting some bytes with their own values.
+        std::memcpy(to + length - 8, from + length - 8, 8);
+        return;
+    }
+    if (distance >= 4 && length >= 4 && length <= 8) {
+        // Two 4-byte pieces, the second ending at the match's end: it reads at most 4 bytes
+        // past the first piece's source, all written by then.
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+        return;
+    }
+    if (length >= 16) {
+        // A short period: after eight bytes one by one, the source may step back by whole
+        // periods to 8 bytes or more behind, and 8-byte pieces repeat the same pattern.
+        for (int i = 0; i < 8; i++) to[i] = from[i];
+        to += 8;
+        length -= 8;
+        from = to - (8 + distance - 1) / distance * distance;
+        for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+    }
+    for (; length > 0; length--) *to++ = *from++;
+}
+
+enum class FastStop { Room, EndOfBlock, BadCode };
+
+// Decodes symbols while at least FastInputBytes bytes are left in InBuf and a longest match
+// fits before the window's end, so no symbol can refill the input (which is where Aborted
+// and InputEnded change) or fill the window. The bits are held in a 64-bit local buffer;
+// bits above its count are either zero or the stream's next bits, so reloading ORs equal
+// values. On leaving, whole bytes that were loaded but not used go back to InBuf (as far as
+// they came from it during this call): the reader then holds the same unread bit sequence as
+// the exact path, only split differently between BitBuf and InBuf, which neither a later
+// refill (it comes when that sequence runs out) nor the data descriptor (read from the next
+// byte boundary) can tell apart.
+FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
+                    const HuffmanEntry* distances, int32_t distanceBits) {
+    const uint8_t* const start = Unzip.InBuf + Unzip.InPos;
+    const uint8_t* const end = Unzip.InBuf + Unzip.InLast + 1;
+    const uint8_t* in = start;
+    uint64_t bits = Unzip.BitBuf;
+    uint32_t count = Unzip.BitCount;
+    uint8_t* const window = Unzip.Window;
+    uint32_t pos = Unzip.WindowPos;
+    const uint64_t literalMask = MaskBits[literalBits];
+    const uint64_t distanceMask = MaskBits[distanceBits];
+    FastStop stop = FastStop::Room;
+
+    auto walk = [&](const HuffmanEntry* entry) {
+        while (entry->Op > OpLiteral && entry->Op != OpInvalid) {
+            bits >>= entry->Bits;
+            count -= entry->Bits;
+            entry = &entry->Link[bits & MaskBits[entry->Op - 16]];
+        }
+        return entry;
+    };
+
+    while (end - in >= FastInputBytes && pos < WindowSize - MaxMatch) {
+        bits |= Load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+
+        const HuffmanEntry* entry = walk(&literals[bits & literalMask]);
+        if (entry->Op == OpInvalid) {
+            stop = FastStop::BadCode;
+            break;
+        }
+        bits >>= entry->Bits;
+        count -= entry->Bits;
+        if (entry->Op == OpLiteral) {
+            window[pos++] = uint8_t(entry->Value);
+            // The refill left at least 41 bits: enough for a second literal of any length
+            // that the first level resolves.
+            entry = &literals[bits & literalMask];
+            if (entry->Op == OpLiteral) {
+                bits >>= entry->Bits;
+                count -= entry->Bits;
+                window[pos++] = uint8_t(entry->Value);
+            }
+            continue;
+        }
+        if (entry->Op == OpEndOfBlock) {
+            stop = FastStop::EndOfBlock;
+            break;
+        }
+        const uint32_t length = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
+        bits >>= entry->Op;
+        count -= entry->Op;
+
+        entry = walk(&distances[bits & distanceMask]);
+        if (entry->Op == OpInvalid) {
+            stop = FastStop::BadCode;
+            break;
+        }
+        bits >>= entry->Bits;
+        count -= entry->Bits;
+        const uint32_t distance = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
+        bits >>= entry->Op;
+        count -= entry->Op;
+
+        if (distance <= pos) {
+            CopyInside(window + pos, distance, length);
+            pos += length;
+        } else {
+            // The source lies at the window's end (older output, or the zero bytes before the
+            // first) and may wrap to its start once; the destination stays clear of the end.
+            const uint32_t source = (pos - distance) & (WindowSize - 1);
+            Unzip.WindowPos = uint16_t(pos);
+            const uint32_t first = CopyChunk(source, length);
+            if (first < length) CopyChunk(0, length - first);
+            pos = Unzip.WindowPos;
+        }
+    }
+
+    const uint32_t unused = count >> 3;
+    const uint32_t loaded = uint32_t(in - start);
+    const uint32_t back = unused < loaded ? unused : loaded;
+    in -= back;
+    count -= back * 8;
+    Unzip.BitBuf = uint32_t(bits & ((uint64_t(1) << count) - 1));
+    Unzip.BitCount = uint8_t(count);
+    Unzip.InPos = int16_t(in - Unzip.InBuf);
+    Unzip.WindowPos = uint16_t(pos);
+    return stop;
+}
+
+bool FastPathFits() {
+    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes &&
+           Unzip.WindowPos < WindowSize - MaxMatch;
+}
+
+UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
+                         int32_t literalBits, int32_t distanceBits) {
+    while (!Unzip.Aborted && !Unzip.InputEnded) {
+        if (InflateFastPaths && FastPathFits()) {
+            switch (DecodeFast(literals, literalBits, distances, distanceBits)) {
+            case FastStop::Room: continue;
+            case FastStop::EndOfBlock: return ResultOk;
+            case FastStop::BadCode: return ResultBadData;
+            }
+        }
+
+        const HuffmanEntry* entry = DecodeExact(literals, literalBits);
+        if (entry == nullptr) return ResultBadData;
+        if (entry->Op == OpLiteral) {
+            if (!Emit(uint8_t(entry->Value))) return ResultWriteFailed;
+            continue;
+        }
+        if (entry->Op == OpEndOfBlock) return ResultOk;
+
+        NeedBits(entry->Op);
+        const uint32_t length = uint16_t(entry->Value + (Unzip.BitBuf & MaskBits[entry->Op]));
+        DumpBits(entry->Op);
+
+        entry = DecodeExact(distances, distanceBits);
+        if (entry == nullptr) return ResultBadData;
+        NeedBits(entry->Op);
+        const uint16_t source =
+            uint16_t(Unzip.WindowPos - entry->Value - (Unzip.BitBuf & MaskBits[entry->Op]));
+        DumpBits(entry->Op);
+        if (!CopyMatch(length, source)) return ResultWriteFailed;
+    }
+    return Unzip.Aborted ? ResultAborted : ResultReadFailed;
+}
+
+UnzipResult InflateStored() {
+    DumpBits(Unzip.BitCount & 7);
+    NeedBits(16);
+    uint32_t length = Unzip.BitBuf & 0xFFFF;
+    DumpBits(16);
+    NeedBits(16);
+    if (length != (~Unzip.BitBuf & 0xFFFF)) return ResultBadData;
+    DumpBits(16);
+
+    while (length > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
+        // With no bits held, the exact path would take the next bytes of InBuf one by one
+        // and leave BitBuf and BitCount at 0; a run of them that needs no refill and fits
+        // before the window's end is copied at once.
+        const int32_t buffered = Unzip.InLast + 1 - Unzip.InPos;
+        if (InflateFastPaths && Unzip.BitCount == 0 && buffered > 0) {
+            uint32_t run = WindowSize - Unzip.WindowPos;
+            if (run > length) run = length;
+            if (run > uint32_t(buffered)) run = uint32_t(buffered);
+            std::memcpy(Unzip.Window + Unzip.WindowPos, Unzip.InBuf + Unzip.InPos, run);
+            Unzip.InPos = int16_t(Unzip.InPos + run);
+            Unzip.WindowPos = uint16_t(Unzip.WindowPos + run);
+            length -= run;
+            if (Unzip.WindowPos == WindowSize) {
+                if (!FlushWindow(uint16_t(WindowSize))) return ResultWriteFailed;
+                Unzip.WindowPos = 0;
+            }
+            continue;
+        }
+        length--;
+        NeedBits(8);
+        if (!Emit(uint8_t(Unzip.BitBuf))) return ResultWriteFailed;
+        DumpBits(8);
+    }
+    if (Unzip.Aborted) return ResultAborted;
+    if (Unzip.InputEnded) return ResultReadFailed;
+    return ResultOk;
+}
+
+UnzipResult InflateFixed() {
+    uint16_t lengths[288];
+    for (int s = 0; s < 288; s++) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    Code literals;
+    // The fixed set is complete: only an allocation can fail (3), and that code is the
+    // block's result as it stands.
+    if (Build(literals, lengths, 288, 257, LengthBase.data(), LengthExtra.data(), 7) != 0)
+        return ResultReadFailed;
+
+    for (int s = 0; s < 30; s++) lengths[s] = 5;
+    Code distances;
+    const int32_t built =
+        Build(distances, lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), 5);
+    if (built != 0 && built != 1) return ResultBadData;
+
+    return InflateCodes(literals.Lookup(), distances.Lookup(), literals.Width(), distances.Width());
+}
+
+UnzipResult InflateDynamic() {
+    NeedBits(5);
+    const uint16_t literalCount = uint16_t((Unzip.BitBuf & 0x1F) + 257);
+    DumpBits(5);
+    NeedBits(5);
+    const uint16_t distanceCount = uint16_t((Unzip.BitBuf & 0x1F) + 1);
+    DumpBits(5);
+    NeedBits(4);
+    const int lengthCodeCount = int(Unzip.BitBuf & 0xF) + 4;
+    DumpBits(4);
+
+    uint16_t lengths[320] = {};
+    for (int j = 0; j < lengthCodeCount; j++) {
+        NeedBits(3);
+        lengths[CodeLengthOrder[j]] = uint16_t(Unzip.BitBuf & 7);
+        DumpBits(3);
+    }
+
+    {
+        Code lengthCode;
+        // An incomplete code-length code is refused; one whose only code has one bit counts
+        // as complete, and its spare code is refused when met below.
+        if (Build(lengthCode, lengths, 19, 19, nullptr, nullptr, 7) != 0) return ResultBadData;
+        const HuffmanEntry* table = lengthCode.Lookup();
+        const int32_t width = lengthCode.Width();
+
+        const int total = literalCount + distanceCount;
+        int i = 0;
+        uint16_t previous = 0;
+        while (i < total) {
+            // No code-length code is longer than 7 bits, so its table has one level.
+            NeedBits(uint8_t(width));
+            const HuffmanEntry& entry = table[Unzip.BitBuf & MaskBits[width]];
+            if (entry.Op == OpInvalid) return ResultBadData;
+            DumpBits(entry.Bits);
+            const uint16_t symbol = entry.Value;
+            if (symbol < 16) {
+                lengths[i++] = symbol;
+                previous = symbol;
+                continue;
+            }
+            int repeat;
+            uint16_t value = 0;
+            if (symbol == 16) {
+                NeedBits(2);
+                repeat = int(Unzip.BitBuf & 3) + 3;
+                DumpBits(2);
+                value = previous;
+            } else if (symbol == 17) {
+                NeedBits(3);
+                repeat = int(Unzip.BitBuf & 7) + 3;
+                DumpBits(3);
+            } else {
+                NeedBits(7);
+                repeat = int(Unzip.BitBuf & 0x7F) + 11;
+                DumpBits(7);
+            }
+            if (i + repeat > total) return ResultBadData;
+            while (repeat-- > 0) lengths[i++] = value;
+            previous = value;
+        }
+    }
+
+    Code literals;
+    // An incomplete literal/length code is refused, except one whose only code has one bit.
+    if (Build(literals, lengths, literalCount, 257, LengthBase.data(), LengthExtra.data(),
+              LiteralLookupBits) != 0)
+        return ResultBadData;
+    Code distances;
+    // An incomplete distance code is used; its spare codes decode as invalid.
+    const int32_t built = Build(distances, lengths + literalCount, distanceCount, 0,
+                                DistanceBase.data(), DistanceExtra.data(), DistanceLookupBits);
+    if (built != 0 && built != 1) return ResultBadData;
+
+    return InflateCodes(literals.Lookup(), distances.Lookup(), literals.Width(), distances.Width());
+}
+
+UnzipResult InflateBlock(int32_t& Last) {
+    NeedBits(1);
+    Last = int32_t(Unzip.BitBuf & 1);
+    DumpBits(1);
+    NeedBits(2);
+    const uint32_t type = Unzip.BitBuf & 3;
+    DumpBits(2);
+    switch (type) {
+    case 0: return InflateStored();
+    case 1: return InflateFixed();
+    case 2: return InflateDynamic();
+    default: return ResultBadData;
+    }
+}
+
+} // namespace
+
+UnzipResult Inflate() {
+    Unzip.InPos = 0;
+    Unzip.InLast = -1;
+    Unzip.WindowPos = 0;
+    Unzip.BitCount = 0;
+    Unzip.BitBuf = 0;
+    int32_t last = 0;
+    do {
+        const UnzipResult result = InflateBlock(last);
+        if (result != ResultOk) return result;
+    } while (last == 0);
+    return FlushWindow(Unzip.WindowPos) ? ResultOk : ResultWriteFailed;
+}
