@@ -52,6 +52,7 @@ UnzipResult RunDecoder(uint16_t method) {
     switch (method) {
     case Zip::MethodStored: return CopyStored();
     case Zip::MethodShrunk: return Unshrink();
+    case Zip::MethodImploded: return Explode();
     case Zip::MethodDeflated: return Inflate();
     default: return ResultUnsupportedMethod;
     }
@@ -114,8 +115,8 @@ uint32_t ReadDescriptorCrc(uint16_t method) {
 } // namespace
 
 uint32_t SupportedMethods() {
-    uint32_t methods =
-        1u << Zip::MethodStored | 1u << Zip::MethodShrunk | 1u << Zip::MethodDeflated;
+    uint32_t methods = 1u << Zip::MethodStored | 1u << Zip::MethodShrunk |
+                       1u << Zip::MethodImploded | 1u << Zip::MethodDeflated;
     for (uint16_t m = Zip::MethodReduced1; m <= Zip::MethodReduced4; m++) methods |= 1u << m;
     return methods;
 }

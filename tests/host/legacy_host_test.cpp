@@ -1,6 +1,7 @@
 // The legacy decoders with the host platform's hooks: the size of each output write, an abort
 // asked by the progress receiver, and failed writes.
 #include "platform/posix/hooks.h"
+#include "tests/support/imploder.h"
 #include "tests/support/legacymember.h"
 #include "tests/support/reducer.h"
 #include "tests/support/shrinker.h"

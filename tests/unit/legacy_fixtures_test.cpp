@@ -30,8 +30,13 @@ TEST(LegacyFixtures, EveryMemberExtractsToItsOriginal) {
          {{"TESTDAT1.TXT", "TESTDAT1.TXT"},
           {"TESTDAT2.TXT", "TESTDAT2.TXT"},
           {"TESTDAT3.TXT", "TESTDAT3.TXT"}}},
+        {"HWIMPODE.ZIP",
+         {{"TESTDAT1.TXT", "TESTDAT1.TXT"},
+          {"TESTDAT2.TXT", "TESTDAT2.TXT"},
+          {"TESTDAT3.TXT", "TESTDAT3.TXT"}}},
         {"example-s.zip", {{"S.BIN", "EXAMPLE.BIN"}}},
         {"example-r.zip", {{"R.BIN", "EXAMPLE.BIN"}}},
+        {"example-i.zip", {{"I.BIN", "EXAMPLE.BIN"}}},
     };
     for (const Case& c : cases) {
         box.Write("fixture.zip", Fixture(c.Archive));
@@ -49,6 +54,11 @@ TEST(LegacyFixtures, EveryMemberExtractsToItsOriginal) {
                 << c.Archive << " " << name;
         }
     }
+}
+
+TEST(LegacyFixtures, EveryClassicMethodIsSupported) {
+    // Stored, shrunk, reduced 1 to 4, imploded and deflated.
+    EXPECT_EQ(SupportedMethods(), 0b1'0111'1111u);
 }
 
 } // namespace

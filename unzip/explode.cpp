@@ -1,0 +1,195 @@
+// Explode: the decoder of method 6 (imploded). The member starts with two or three
+// Shannon-Fano trees stored as run-length coded bit lengths (literal when bit 2 of GpFlags is
+// set, then length, then distance), followed by literals and (distance, length) matches
+// against a 4 KiB or 8 KiB dictionary (bit 1 of GpFlags).
+//
+// The trees' codes are those of a canonical prefix code with every bit inverted, so the
+// tables come from BuildHuffman like Inflate's and are indexed with the complement of
+// BitBuf. Every tree must be complete; every symbol has a length of 1 to 16, so no lookup
+// asks NeedBits for more than 16 bits. The four decoding loops are one template told apart
+// by the variant's literal coding and its number of low distance bits. Output goes to the
+// whole 32 KiB Window, written out each time it fills.
+#include "unzip/decoders.h"
+#include "unzip/huffman.h"
+#include "unzip/matchcopy.h"
+
+#include <array>
+
+namespace {
+
+constexpr uint16_t TreeSymbols = 64;
+constexpr uint16_t LiteralSymbols = 256;
+constexpr uint16_t LengthSymbolWithExtra = 63; // its length takes 8 more bits
+constexpr int32_t LiteralLookupBits = 9;
+constexpr int32_t LengthLookupBits = 7;
+// The wider distance table pays for itself only on large members.
+constexpr int32_t WideDistanceFrom = 200000;
+
+template <class Rule> constexpr std::array<uint16_t, TreeSymbols> BySymbol(Rule rule) {
+    std::array<uint16_t, TreeSymbols> values{};
+    for (uint16_t symbol = 0; symbol < TreeSymbols; symbol++) values[symbol] = rule(symbol);
+    return values;
+}
+// Shortest match: 3 with a literal tree, 2 without.
+constexpr auto ExplodeLengthBase3 = BySymbol([](uint16_t s) { return uint16_t(s + 3); });
+constexpr auto ExplodeLengthBase2 = BySymbol([](uint16_t s) { return uint16_t(s + 2); });
+constexpr auto ExplodeExtra =
+    BySymbol([](uint16_t s) { return uint16_t(s == LengthSymbolWithExtra ? 8 : 0); });
+// The distance symbol gives the high bits of distance - 1 above the 7 or 6 low bits.
+constexpr auto ExplodeDistanceBase8K = BySymbol([](uint16_t s) { return uint16_t(1 + 128 * s); });
+constexpr auto ExplodeDistanceBase4K = BySymbol([](uint16_t s) { return uint16_t(1 + 64 * s); });
+
+struct ExplodeVariant {
+    bool LiteralTree;        // literals are coded with a tree, else sent as 8 plain bits
+    uint8_t LowDistanceBits; // 7 with the 8 KiB dictionary, 6 with the 4 KiB one
+};
+constexpr ExplodeVariant Lit8K{true, 7}, Lit4K{true, 6}, NoLit8K{false, 7}, NoLit4K{false, 6};
+
+// Owns the table chain of one tree for the life of the member.
+struct TreeTable {
+    HuffmanEntry* Table = nullptr;
+    int32_t LookupBits = 0;
+    TreeTable() = default;
+    TreeTable(const TreeTable&) = delete;
+    TreeTable& operator=(const TreeTable&) = delete;
+    ~TreeTable() { FreeHuffman(Table); }
+};
+
+// Reads the stored bit lengths of one tree of n symbols: a count of run bytes less one, then
+// run bytes of (symbols - 1) << 4 | (bit length - 1). Returns 0, or 4 when the runs do not
+// give exactly n lengths.
+UnzipResult ReadTreeLengths(uint16_t* lengths, uint16_t n) {
+    const uint32_t runBytes = ReadByte() + 1u;
+    uint32_t filled = 0;
+    for (uint32_t r = 0; r < runBytes; r++) {
+        const uint8_t run = ReadByte();
+        const uint16_t length = (run & 0x0F) + 1;
+        const uint32_t symbols = (run >> 4) + 1u;
+        if (filled + symbols > n) return ResultBadData;
+        for (uint32_t s = 0; s < symbols; s++) lengths[filled++] = length;
+    }
+    return filled == n ? ResultOk : ResultBadData;
+}
+
+// Reads one tree and builds its table; only a complete code is accepted.
+bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, int32_t lookupBits,
+              TreeTable& tree) {
+    std::array<uint16_t, LiteralSymbols> lengths;
+    if (ReadTreeLengths(lengths.data(), symbols) != ResultOk) return false;
+    tree.LookupBits = lookupBits;
+    HuffmanEntry* table = nullptr;
+    const int32_t built =
+        BuildHuffman(lengths.data(), symbols, simpleCount, bases,
+                     bases ? ExplodeExtra.data() : nullptr, table, tree.LookupBits);
+    // Only results 0 and 1 leave a chain to free; an incomplete code is refused all the same.
+    if (built == 0 || built == 1) tree.Table = table;
+    return built == 0;
+}
+
+// The decoding walk with the complemented bits. Returns the final entry, or none for an
+// invalid code.
+const HuffmanEntry* Decode(const TreeTable& tree) {
+    NeedBits(uint8_t(tree.LookupBits));
+    const HuffmanEntry* entry = tree.Table + (~Unzip.BitBuf & MaskBits[tree.LookupBits]);
+    while (entry->Op > OpLiteral) {
+        if (entry->Op == OpInvalid) return nullptr;
+        DumpBits(entry->Bits);
+        const uint8_t width = entry->Op - OpLiteral;
+        NeedBits(width);
+        entry = entry->Link + (~Unzip.BitBuf & MaskBits[width]);
+    }
+    DumpBits(entry->Bits);
+    return entry;
+}
+
+template <ExplodeVariant Variant>
+UnzipResult ExplodeLoop(const TreeTable* literal, const TreeTable& length,
+                        const TreeTable& distance) {
+    Unzip.BitBuf = 0;
+    Unzip.BitCount = 0;
+    uint16_t pos = 0;
+    bool firstPass = true;
+    int32_t remaining = Unzip.UncompressedSize;
+    while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
+        NeedBits(1);
+        const bool isLiteral = Unzip.BitBuf & 1;
+        DumpBits(1);
+        if (isLiteral) {
+            remaining--;
+            uint8_t byte;
+            if constexpr (Variant.LiteralTree) {
+                const HuffmanEntry* entry = Decode(*literal);
+                if (!entry) return ResultBadData;
+                byte = uint8_t(entry->Value);
+            } else {
+                NeedBits(8);
+                byte = uint8_t(Unzip.BitBuf);
+                DumpBits(8);
+            }
+            if (!PutByte<WindowSize>(pos, byte, firstPass)) return ResultWriteFailed;
+            continue;
+        }
+        NeedBits(Variant.LowDistanceBits);
+        const uint16_t low = uint16_t(Unzip.BitBuf & MaskBits[Variant.LowDistanceBits]);
+        DumpBits(Variant.LowDistanceBits);
+        const HuffmanEntry* distanceEntry = Decode(distance);
+        if (!distanceEntry) return ResultBadData;
+        const uint16_t source = uint16_t(pos - low - distanceEntry->Value);
+        const HuffmanEntry* lengthEntry = Decode(length);
+        if (!lengthEntry) return ResultBadData;
+        uint32_t count = lengthEntry->Value;
+        if (lengthEntry->Op != 0) {
+            NeedBits(8);
+            count += Unzip.BitBuf & 0xFF;
+            DumpBits(8);
+        }
+        remaining -= int32_t(count);
+        if (!CopyMatch<WindowSize>(pos, source, count, firstPass)) return ResultWriteFailed;
+    }
+    if (Unzip.Aborted) return ResultAborted;
+    if (!FlushWindow(pos)) return ResultWriteFailed;
+    return Unzip.InputEnded ? ResultReadFailed : ResultOk;
+}
+
+UnzipResult ExplodeLit8K(const TreeTable& literal, const TreeTable& length,
+                         const TreeTable& distance) {
+    return ExplodeLoop<Lit8K>(&literal, length, distance);
+}
+UnzipResult ExplodeLit4K(const TreeTable& literal, const TreeTable& length,
+                         const TreeTable& distance) {
+    return ExplodeLoop<Lit4K>(&literal, length, distance);
+}
+UnzipResult ExplodeNoLit8K(const TreeTable& length, const TreeTable& distance) {
+    return ExplodeLoop<NoLit8K>(nullptr, length, distance);
+}
+UnzipResult ExplodeNoLit4K(const TreeTable& length, const TreeTable& distance) {
+    return ExplodeLoop<NoLit4K>(nullptr, length, distance);
+}
+
+} // namespace
+
+UnzipResult Explode() {
+    Unzip.InPos = 0;
+    Unzip.InLast = -1;
+    const bool literalTree = Unzip.GpFlags & 4;
+    const bool dictionary8K = Unzip.GpFlags & 2;
+    const int32_t distanceLookupBits = Unzip.CompressedSize > WideDistanceFrom ? 8 : 7;
+    const uint16_t* distanceBases =
+        dictionary8K ? ExplodeDistanceBase8K.data() : ExplodeDistanceBase4K.data();
+
+    // Declared in this order, the tables are freed distance first, literal last.
+    TreeTable literal, length, distance;
+    if (literalTree &&
+        !ReadTree(LiteralSymbols, LiteralSymbols, nullptr, LiteralLookupBits, literal))
+        return ResultBadData;
+    const uint16_t* lengthBases =
+        literalTree ? ExplodeLengthBase3.data() : ExplodeLengthBase2.data();
+    if (!ReadTree(TreeSymbols, 0, lengthBases, LengthLookupBits, length)) return ResultBadData;
+    if (!ReadTree(TreeSymbols, 0, distanceBases, distanceLookupBits, distance))
+        return ResultBadData;
+
+    if (literalTree)
+        return dictionary8K ? ExplodeLit8K(literal, length, distance)
+                            : ExplodeLit4K(literal, length, distance);
+    return dictionary8K ? ExplodeNoLit8K(length, distance) : ExplodeNoLit4K(length, distance);
+}
