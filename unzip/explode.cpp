@@ -9,6 +9,7 @@
 // asks NeedBits for more than 16 bits. The four decoding loops are one template told apart
 // by the variant's literal coding and its number of low distance bits. Output goes to the
 // whole 32 KiB Window, written out each time it fills.
+#include "archive/packdefs.h"
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
 #include "unzip/matchcopy.h"
@@ -171,8 +172,8 @@ UnzipResult ExplodeNoLit4K(const TreeTable& length, const TreeTable& distance) {
 UnzipResult Explode() {
     Unzip.InPos = 0;
     Unzip.InLast = -1;
-    const bool literalTree = Unzip.GpFlags & 4;
-    const bool dictionary8K = Unzip.GpFlags & 2;
+    const bool literalTree = Unzip.GpFlags & Zip::FlagExplodeLitTree;
+    const bool dictionary8K = Unzip.GpFlags & Zip::FlagExplode8K;
     const int32_t distanceLookupBits = Unzip.CompressedSize > WideDistanceFrom ? 8 : 7;
     const uint16_t* distanceBases =
         dictionary8K ? ExplodeDistanceBase8K.data() : ExplodeDistanceBase4K.data();
