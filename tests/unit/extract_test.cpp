@@ -42,6 +42,28 @@ TEST(ExtractMember, TheDataDescriptorGivesTheCrc) {
     EXPECT_EQ(Extract(box, "d2.zip", "d2.bin"), ResultOk);
 }
 
+// A deflated member of one final stored block: content behind a 5-byte block header.
+std::string OneStoredBlock(const std::string& content) {
+    const auto length = uint16_t(content.size());
+    return std::string{char(1), char(length & 0xFF), char(length >> 8), char(~length & 0xFF),
+                       char(~length >> 8 & 0xFF)} +
+           content;
+}
+
+TEST(ExtractMember, ADescriptorCrossingAnInputBlockIsReadWhole) {
+    // With known sizes the input stops refilling 2 bytes past the member's data; the
+    // descriptor behind data that ends just before a 2,048-byte block must still be read.
+    Sandbox box;
+    for (size_t packed = 2030; packed <= 2050; packed++) {
+        const std::string content = PatternBytes(packed - 5, uint32_t(packed));
+        ZipMember member = PackedMember("d", 8, OneStoredBlock(content), content);
+        member.Flags = 8;
+        box.Write("x.zip", BuildZip({member}));
+        EXPECT_EQ(Extract(box, "x.zip", "x.bin"), ResultOk) << packed << " packed bytes";
+        EXPECT_EQ(box.Read("x.bin"), content) << packed;
+    }
+}
+
 TEST(ExtractMember, ACrcMismatchLeavesNoOutput) {
     Sandbox box;
     ZipMember member = StoredMember("c", "checked content");
@@ -72,7 +94,7 @@ TEST(ExtractMember, RefusalsBeforeTheOutputLeaveAnExistingFileAlone) {
         {"method 9", 1, ResultUnsupportedMethod},
         {"method 12", 2, ResultUnsupportedMethod},
         {"method 65535", 3, ResultUnsupportedMethod},
-        {"encrypted method 9", 5, ResultUnsupportedMethod},
+        {"encrypted deflate", 4, ResultEncrypted}, {"encrypted method 9", 5, ResultUnsupportedMethod},
         {"encrypted stored", 6, ResultEncrypted},
     };
     for (const Case& c : cases) {
