@@ -33,7 +33,7 @@ constexpr const char* ShortcutTarget = "C:\\program files\\tirvo\\tirvo.exe";
 constexpr const char* ShortcutStartIn = "C:\\program files\\tirvo\\";
 constexpr const char* StartMenuSubfolder = "programmes\\Tirvo";
 
-constexpr Ui::FontSpec ButtonFont{"MS Sans Serif", 13, Ui::Navy, true};
+constexpr Ui::FontModel ButtonFont{"MS Sans Serif", 13, Ui::Navy, true};
 
 // Writes the payload in one piece; a failure to create, write all of it or close raises
 // the platform's I/O error, after the file was closed if it had been created.

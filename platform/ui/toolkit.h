@@ -29,7 +29,7 @@ constexpr Rgb Navy{0, 0, 128};
 constexpr Rgb Red{255, 0, 0};
 
 // The nearest available face of Face whose characters are Height pixels high.
-struct FontSpec {
+struct FontModel {
     const char* Face;
     int Height;
     Rgb Colour;
@@ -81,45 +81,45 @@ class Timer {
     virtual void SetEnabled(bool enabled) = 0;
 };
 
-struct FormSpec {
+struct FormModel {
     int ClientWidth;
     int ClientHeight;
     std::function<void()> OnPaint; // once per paint of the window
 };
 
-struct PanelSpec {
+struct PanelModel {
     Rect Bounds;
     int BevelWidth; // raised
 };
 
-struct LabelSpec {
+struct LabelModel {
     Rect Bounds;
     const char* Caption;
-    FontSpec Font;
+    FontModel Font;
 };
 
-struct SpeedButtonSpec {
+struct SpeedButtonModel {
     Rect Bounds;
     const char* Caption;
-    FontSpec Font;
+    FontModel Font;
     bool Enabled;
     std::function<void()> OnClick;
 };
 
-struct ProgressBarSpec {
+struct ProgressBarModel {
     Rect Bounds;
     int Minimum;
     int Maximum;
     int Position;
 };
 
-struct ImageSpec {
+struct ImageModel {
     int Left;
     int Top;
     const char* Picture; // name of the program's resource that holds the GIF picture
 };
 
-struct TimerSpec {
+struct TimerModel {
     uint32_t Interval; // milliseconds
     bool Enabled;
     std::function<void()> OnTimer;
@@ -129,15 +129,15 @@ struct TimerSpec {
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
-    virtual std::unique_ptr<Form> CreateForm(const FormSpec& spec) = 0;
-    virtual std::unique_ptr<Panel> CreatePanel(Control& parent, const PanelSpec& spec) = 0;
-    virtual std::unique_ptr<Label> CreateLabel(Control& parent, const LabelSpec& spec) = 0;
+    virtual std::unique_ptr<Form> CreateForm(const FormModel& model) = 0;
+    virtual std::unique_ptr<Panel> CreatePanel(Control& parent, const PanelModel& model) = 0;
+    virtual std::unique_ptr<Label> CreateLabel(Control& parent, const LabelModel& model) = 0;
     virtual std::unique_ptr<SpeedButton> CreateSpeedButton(Control& parent,
-                                                           const SpeedButtonSpec& spec) = 0;
+                                                           const SpeedButtonModel& model) = 0;
     virtual std::unique_ptr<ProgressBar> CreateProgressBar(Control& parent,
-                                                           const ProgressBarSpec& spec) = 0;
-    virtual std::unique_ptr<Image> CreateImage(Control& parent, const ImageSpec& spec) = 0;
-    virtual std::unique_ptr<Timer> CreateTimer(const TimerSpec& spec) = 0;
+                                                           const ProgressBarModel& model) = 0;
+    virtual std::unique_ptr<Image> CreateImage(Control& parent, const ImageModel& model) = 0;
+    virtual std::unique_ptr<Timer> CreateTimer(const TimerModel& model) = 0;
 };
 
 } // namespace Ui

@@ -109,41 +109,41 @@ void FakeToolkit::Click(const std::string& caption) {
     if (ButtonEnabled.at(caption)) Platform::RunEventHandler(OnClick.at(caption));
 }
 
-std::unique_ptr<Ui::Form> FakeToolkit::CreateForm(const Ui::FormSpec& spec) {
-    OnPaint = spec.OnPaint;
+std::unique_ptr<Ui::Form> FakeToolkit::CreateForm(const Ui::FormModel& model) {
+    OnPaint = model.OnPaint;
     return std::make_unique<FakeForm>(*this, "Form");
 }
 
-std::unique_ptr<Ui::Panel> FakeToolkit::CreatePanel(Ui::Control&, const Ui::PanelSpec&) {
+std::unique_ptr<Ui::Panel> FakeToolkit::CreatePanel(Ui::Control&, const Ui::PanelModel&) {
     return std::make_unique<FakePanel>();
 }
 
-std::unique_ptr<Ui::Label> FakeToolkit::CreateLabel(Ui::Control&, const Ui::LabelSpec& spec) {
+std::unique_ptr<Ui::Label> FakeToolkit::CreateLabel(Ui::Control&, const Ui::LabelModel& model) {
     // The window makes its title label first, then its status label.
     const std::string name = LabelsMade++ == 0 ? "Ltitre" : "Lcours";
-    Captions[name] = spec.Caption;
+    Captions[name] = model.Caption;
     return std::make_unique<FakeLabel>(*this, name);
 }
 
 std::unique_ptr<Ui::SpeedButton> FakeToolkit::CreateSpeedButton(Ui::Control&,
-                                                                const Ui::SpeedButtonSpec& spec) {
-    ButtonEnabled[spec.Caption] = spec.Enabled;
-    OnClick[spec.Caption] = spec.OnClick;
-    return std::make_unique<FakeButton>(*this, ButtonName(spec.Caption), spec.Caption);
+                                                                const Ui::SpeedButtonModel& model) {
+    ButtonEnabled[model.Caption] = model.Enabled;
+    OnClick[model.Caption] = model.OnClick;
+    return std::make_unique<FakeButton>(*this, ButtonName(model.Caption), model.Caption);
 }
 
 std::unique_ptr<Ui::ProgressBar> FakeToolkit::CreateProgressBar(Ui::Control&,
-                                                                const Ui::ProgressBarSpec& spec) {
-    ProgressPosition = spec.Position;
+                                                                const Ui::ProgressBarModel& model) {
+    ProgressPosition = model.Position;
     return std::make_unique<FakeProgressBar>(*this, "Progress");
 }
 
-std::unique_ptr<Ui::Image> FakeToolkit::CreateImage(Ui::Control&, const Ui::ImageSpec&) {
+std::unique_ptr<Ui::Image> FakeToolkit::CreateImage(Ui::Control&, const Ui::ImageModel&) {
     return std::make_unique<FakeImage>();
 }
 
-std::unique_ptr<Ui::Timer> FakeToolkit::CreateTimer(const Ui::TimerSpec& spec) {
-    OnTimer = spec.OnTimer;
-    TimerEnabled = spec.Enabled;
+std::unique_ptr<Ui::Timer> FakeToolkit::CreateTimer(const Ui::TimerModel& model) {
+    OnTimer = model.OnTimer;
+    TimerEnabled = model.Enabled;
     return std::make_unique<FakeTimer>(*this, "Timer1");
 }

@@ -30,15 +30,18 @@ class FakeToolkit : public Ui::Toolkit {
 
     void Record(const std::string& event);
 
-    std::unique_ptr<Ui::Form> CreateForm(const Ui::FormSpec& spec) override;
-    std::unique_ptr<Ui::Panel> CreatePanel(Ui::Control& parent, const Ui::PanelSpec& spec) override;
-    std::unique_ptr<Ui::Label> CreateLabel(Ui::Control& parent, const Ui::LabelSpec& spec) override;
+    std::unique_ptr<Ui::Form> CreateForm(const Ui::FormModel& model) override;
+    std::unique_ptr<Ui::Panel> CreatePanel(Ui::Control& parent,
+                                           const Ui::PanelModel& model) override;
+    std::unique_ptr<Ui::Label> CreateLabel(Ui::Control& parent,
+                                           const Ui::LabelModel& model) override;
     std::unique_ptr<Ui::SpeedButton> CreateSpeedButton(Ui::Control& parent,
-                                                       const Ui::SpeedButtonSpec& spec) override;
+                                                       const Ui::SpeedButtonModel& model) override;
     std::unique_ptr<Ui::ProgressBar> CreateProgressBar(Ui::Control& parent,
-                                                       const Ui::ProgressBarSpec& spec) override;
-    std::unique_ptr<Ui::Image> CreateImage(Ui::Control& parent, const Ui::ImageSpec& spec) override;
-    std::unique_ptr<Ui::Timer> CreateTimer(const Ui::TimerSpec& spec) override;
+                                                       const Ui::ProgressBarModel& model) override;
+    std::unique_ptr<Ui::Image> CreateImage(Ui::Control& parent,
+                                           const Ui::ImageModel& model) override;
+    std::unique_ptr<Ui::Timer> CreateTimer(const Ui::TimerModel& model) override;
 
   private:
     std::function<void()> OnPaint;

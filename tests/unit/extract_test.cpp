@@ -94,7 +94,8 @@ TEST(ExtractMember, RefusalsBeforeTheOutputLeaveAnExistingFileAlone) {
         {"method 9", 1, ResultUnsupportedMethod},
         {"method 12", 2, ResultUnsupportedMethod},
         {"method 65535", 3, ResultUnsupportedMethod},
-        {"encrypted deflate", 4, ResultEncrypted}, {"encrypted method 9", 5, ResultUnsupportedMethod},
+        {"encrypted deflate", 4, ResultEncrypted},
+        {"encrypted method 9", 5, ResultUnsupportedMethod},
         {"encrypted stored", 6, ResultEncrypted},
     };
     for (const Case& c : cases) {

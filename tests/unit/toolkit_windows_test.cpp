@@ -141,20 +141,20 @@ TEST(PictureTest, TheLogoHasThirtyOneFramesOfZeroThreeOrFourHundredths) {
 
 TEST(FontTest, EachFaceComesAtTheCharacterHeightAsked) {
     const HDC screen = GetDC(nullptr);
-    for (const Ui::FontSpec& spec :
-         {Ui::FontSpec{"Arial", 24, Ui::Navy, false}, Ui::FontSpec{"Arial", 16, Ui::Red, false},
-          Ui::FontSpec{"MS Sans Serif", 13, Ui::Navy, true}}) {
-        const auto font = Ui::Win32::CreateUiFont(spec);
+    for (const Ui::FontModel& model :
+         {Ui::FontModel{"Arial", 24, Ui::Navy, false}, Ui::FontModel{"Arial", 16, Ui::Red, false},
+          Ui::FontModel{"MS Sans Serif", 13, Ui::Navy, true}}) {
+        const auto font = Ui::Win32::CreateUiFont(model);
         const HGDIOBJ previous = SelectObject(screen, font.get());
         TEXTMETRICA metrics;
         GetTextMetricsA(screen, &metrics);
         char face[LF_FACESIZE];
         GetTextFaceA(screen, sizeof face, face);
         SelectObject(screen, previous);
-        EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, spec.Height, 1)
-            << spec.Face << " came as " << face;
-        EXPECT_EQ(metrics.tmWeight >= FW_BOLD, spec.Bold) << face;
-        RecordProperty(std::string(spec.Face) + " " + std::to_string(spec.Height), face);
+        EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, model.Height, 1)
+            << model.Face << " came as " << face;
+        EXPECT_EQ(metrics.tmWeight >= FW_BOLD, model.Bold) << face;
+        RecordProperty(std::string(model.Face) + " " + std::to_string(model.Height), face);
     }
     ReleaseDC(nullptr, screen);
 }

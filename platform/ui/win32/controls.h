@@ -11,7 +11,7 @@ namespace Ui::Win32 {
 
 class Win32Form : public Form, public NativeWindow {
   public:
-    explicit Win32Form(const FormSpec& spec);
+    explicit Win32Form(const FormModel& model);
     intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
     void SetBackgroundClear() override { BackgroundClear = true; }
     void Show() override;
@@ -24,7 +24,7 @@ class Win32Form : public Form, public NativeWindow {
 
 class Win32Panel : public Panel, public NativeWindow {
   public:
-    Win32Panel(HWND parent, const PanelSpec& spec);
+    Win32Panel(HWND parent, const PanelModel& model);
     intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
 
   private:
@@ -35,7 +35,7 @@ class Win32Panel : public Panel, public NativeWindow {
 
 class Win32Label : public Label, public NativeWindow {
   public:
-    Win32Label(HWND parent, const LabelSpec& spec);
+    Win32Label(HWND parent, const LabelModel& model);
     intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
     void SetCaption(const std::string& caption) override;
     void Repaint() override;
@@ -48,7 +48,7 @@ class Win32Label : public Label, public NativeWindow {
 
 class Win32SpeedButton : public SpeedButton, public NativeWindow {
   public:
-    Win32SpeedButton(HWND parent, const SpeedButtonSpec& spec);
+    Win32SpeedButton(HWND parent, const SpeedButtonModel& model);
     intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
     void SetEnabled(bool enabled) override;
 
@@ -68,7 +68,7 @@ class Win32SpeedButton : public SpeedButton, public NativeWindow {
 // The common controls' progress bar.
 class Win32ProgressBar : public ProgressBar {
   public:
-    Win32ProgressBar(HWND parent, const ProgressBarSpec& spec);
+    Win32ProgressBar(HWND parent, const ProgressBarModel& model);
     ~Win32ProgressBar() override;
     Win32ProgressBar(const Win32ProgressBar&) = delete;
     Win32ProgressBar& operator=(const Win32ProgressBar&) = delete;
@@ -82,7 +82,7 @@ class Win32ProgressBar : public ProgressBar {
 
 class Win32Image : public Image, public NativeWindow {
   public:
-    Win32Image(HWND parent, const ImageSpec& spec);
+    Win32Image(HWND parent, const ImageModel& model);
     intptr_t Handle() const override { return reinterpret_cast<intptr_t>(Hwnd()); }
 
   private:
@@ -96,7 +96,7 @@ class Win32Image : public Image, public NativeWindow {
 // A timer on a message-only window of its own.
 class Win32Timer : public Timer, public NativeWindow {
   public:
-    explicit Win32Timer(const TimerSpec& spec);
+    explicit Win32Timer(const TimerModel& model);
     void SetEnabled(bool enabled) override;
 
   private:

@@ -10,9 +10,10 @@ namespace {
 const WindowClass FormClass{"VardelineForm", IDC_ARROW};
 } // namespace
 
-Win32Form::Win32Form(const FormSpec& spec) : OnPaint(spec.OnPaint) {
+Win32Form::Win32Form(const FormModel& model) : OnPaint(model.OnPaint) {
     CreateNative(FormClass, WS_POPUP | WS_CLIPCHILDREN, nullptr,
-                 {0, 0, spec.ClientWidth, spec.ClientHeight}, Platform::ApplicationTitle().c_str());
+                 {0, 0, model.ClientWidth, model.ClientHeight},
+                 Platform::ApplicationTitle().c_str());
     const HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
     ::SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }

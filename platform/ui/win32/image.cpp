@@ -9,16 +9,16 @@ const WindowClass ImageClass{"VardelineImage", IDC_ARROW};
 constexpr UINT_PTR FrameTimer = 1;
 } // namespace
 
-Win32Image::Win32Image(HWND parent, const ImageSpec& spec) {
+Win32Image::Win32Image(HWND parent, const ImageModel& model) {
     const HMODULE program = ::GetModuleHandleA(nullptr);
-    const HRSRC found = ::FindResourceA(program, spec.Picture, RT_RCDATA);
+    const HRSRC found = ::FindResourceA(program, model.Picture, RT_RCDATA);
     const HGLOBAL loaded = found ? ::LoadResource(program, found) : nullptr;
     if (loaded != nullptr)
         Frames = DecodePicture(::LockResource(loaded), ::SizeofResource(program, found),
                                ::GetSysColor(COLOR_BTNFACE));
     const SIZE size = PictureSize(Frames);
     CreateNative(ImageClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
-                 {spec.Left, spec.Top, int(size.cx), int(size.cy)}, "");
+                 {model.Left, model.Top, int(size.cx), int(size.cy)}, "");
     if (Frames.size() > 1) StartFrame(0);
 }
 

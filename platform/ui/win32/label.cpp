@@ -8,10 +8,10 @@ namespace {
 const WindowClass LabelClass{"VardelineLabel", IDC_ARROW};
 } // namespace
 
-Win32Label::Win32Label(HWND parent, const LabelSpec& spec)
-    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)) {
-    CreateNative(LabelClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, spec.Bounds,
-                 spec.Caption);
+Win32Label::Win32Label(HWND parent, const LabelModel& model)
+    : Font(CreateUiFont(model.Font)), Colour(ColourRef(model.Font.Colour)) {
+    CreateNative(LabelClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, model.Bounds,
+                 model.Caption);
 }
 
 void Win32Label::SetCaption(const std::string& caption) {

@@ -29,7 +29,7 @@ void PaintParentBackground(HWND child, HDC dc) {
     ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
-FontHandle CreateUiFont(const FontSpec& font) {
+FontHandle CreateUiFont(const FontModel& font) {
     // A negative height asks for the character height, without the internal leading.
     return FontHandle(::CreateFontA(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
                                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

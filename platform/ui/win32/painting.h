@@ -40,7 +40,7 @@ using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDelete
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 
 // The nearest face the system has of the given character height in pixels.
-FontHandle CreateUiFont(const FontSpec& font);
+FontHandle CreateUiFont(const FontModel& font);
 
 inline COLORREF ColourRef(Rgb colour) {
     return RGB(colour.Red, colour.Green, colour.Blue);

@@ -13,9 +13,9 @@ void FillStrip(HDC dc, int left, int top, int right, int bottom, int colourIndex
 }
 } // namespace
 
-Win32Panel::Win32Panel(HWND parent, const PanelSpec& spec) : BevelWidth(spec.BevelWidth) {
+Win32Panel::Win32Panel(HWND parent, const PanelModel& model) : BevelWidth(model.BevelWidth) {
     CreateNative(PanelClass, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, parent,
-                 spec.Bounds, "");
+                 model.Bounds, "");
 }
 
 void Win32Panel::PaintTo(HDC dc) const {

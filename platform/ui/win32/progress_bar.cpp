@@ -4,14 +4,14 @@
 
 namespace Ui::Win32 {
 
-Win32ProgressBar::Win32ProgressBar(HWND parent, const ProgressBarSpec& spec)
+Win32ProgressBar::Win32ProgressBar(HWND parent, const ProgressBarModel& model)
     : Window(::CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                               spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width,
-                               spec.Bounds.Height, parent, nullptr, ::GetModuleHandleA(nullptr),
+                               model.Bounds.Left, model.Bounds.Top, model.Bounds.Width,
+                               model.Bounds.Height, parent, nullptr, ::GetModuleHandleA(nullptr),
                                nullptr)) {
     ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SendMessageA(Window, PBM_SETRANGE32, WPARAM(spec.Minimum), LPARAM(spec.Maximum));
-    SetPosition(spec.Position);
+    ::SendMessageA(Window, PBM_SETRANGE32, WPARAM(model.Minimum), LPARAM(model.Maximum));
+    SetPosition(model.Position);
 }
 
 Win32ProgressBar::~Win32ProgressBar() {

@@ -19,11 +19,11 @@ bool PointIsInside(HWND window, LPARAM lParam) {
 }
 } // namespace
 
-Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonSpec& spec)
-    : Font(CreateUiFont(spec.Font)), Colour(ColourRef(spec.Font.Colour)), OnClick(spec.OnClick) {
+Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonModel& model)
+    : Font(CreateUiFont(model.Font)), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick) {
     CreateNative(SpeedButtonClass,
-                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (spec.Enabled ? 0 : WS_DISABLED), parent,
-                 spec.Bounds, spec.Caption);
+                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (model.Enabled ? 0 : WS_DISABLED),
+                 parent, model.Bounds, model.Caption);
 }
 
 void Win32SpeedButton::SetEnabled(bool enabled) {

@@ -10,9 +10,9 @@ const WindowClass TimerClass{"VardelineTimer", IDC_ARROW};
 constexpr UINT_PTR TimerId = 1;
 } // namespace
 
-Win32Timer::Win32Timer(const TimerSpec& spec) : Interval(spec.Interval), OnTimer(spec.OnTimer) {
+Win32Timer::Win32Timer(const TimerModel& model) : Interval(model.Interval), OnTimer(model.OnTimer) {
     CreateNative(TimerClass, 0, HWND_MESSAGE, {0, 0, 0, 0}, "");
-    SetEnabled(spec.Enabled);
+    SetEnabled(model.Enabled);
 }
 
 void Win32Timer::SetEnabled(bool enabled) {

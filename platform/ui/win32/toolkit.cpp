@@ -6,34 +6,34 @@
 
 namespace Ui::Win32 {
 
-std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormSpec& spec) {
-    return std::make_unique<Win32Form>(spec);
+std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormModel& model) {
+    return std::make_unique<Win32Form>(model);
 }
 
-std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Control& parent, const PanelSpec& spec) {
-    return std::make_unique<Win32Panel>(HwndOf(parent), spec);
+std::unique_ptr<Panel> Win32Toolkit::CreatePanel(Control& parent, const PanelModel& model) {
+    return std::make_unique<Win32Panel>(HwndOf(parent), model);
 }
 
-std::unique_ptr<Label> Win32Toolkit::CreateLabel(Control& parent, const LabelSpec& spec) {
-    return std::make_unique<Win32Label>(HwndOf(parent), spec);
+std::unique_ptr<Label> Win32Toolkit::CreateLabel(Control& parent, const LabelModel& model) {
+    return std::make_unique<Win32Label>(HwndOf(parent), model);
 }
 
 std::unique_ptr<SpeedButton> Win32Toolkit::CreateSpeedButton(Control& parent,
-                                                             const SpeedButtonSpec& spec) {
-    return std::make_unique<Win32SpeedButton>(HwndOf(parent), spec);
+                                                             const SpeedButtonModel& model) {
+    return std::make_unique<Win32SpeedButton>(HwndOf(parent), model);
 }
 
 std::unique_ptr<ProgressBar> Win32Toolkit::CreateProgressBar(Control& parent,
-                                                             const ProgressBarSpec& spec) {
-    return std::make_unique<Win32ProgressBar>(HwndOf(parent), spec);
+                                                             const ProgressBarModel& model) {
+    return std::make_unique<Win32ProgressBar>(HwndOf(parent), model);
 }
 
-std::unique_ptr<Image> Win32Toolkit::CreateImage(Control& parent, const ImageSpec& spec) {
-    return std::make_unique<Win32Image>(HwndOf(parent), spec);
+std::unique_ptr<Image> Win32Toolkit::CreateImage(Control& parent, const ImageModel& model) {
+    return std::make_unique<Win32Image>(HwndOf(parent), model);
 }
 
-std::unique_ptr<Timer> Win32Toolkit::CreateTimer(const TimerSpec& spec) {
-    return std::make_unique<Win32Timer>(spec);
+std::unique_ptr<Timer> Win32Toolkit::CreateTimer(const TimerModel& model) {
+    return std::make_unique<Win32Timer>(model);
 }
 
 Application::Application() {

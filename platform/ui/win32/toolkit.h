@@ -7,15 +7,15 @@ namespace Ui::Win32 {
 
 class Win32Toolkit : public Toolkit {
   public:
-    std::unique_ptr<Form> CreateForm(const FormSpec& spec) override;
-    std::unique_ptr<Panel> CreatePanel(Control& parent, const PanelSpec& spec) override;
-    std::unique_ptr<Label> CreateLabel(Control& parent, const LabelSpec& spec) override;
+    std::unique_ptr<Form> CreateForm(const FormModel& model) override;
+    std::unique_ptr<Panel> CreatePanel(Control& parent, const PanelModel& model) override;
+    std::unique_ptr<Label> CreateLabel(Control& parent, const LabelModel& model) override;
     std::unique_ptr<SpeedButton> CreateSpeedButton(Control& parent,
-                                                   const SpeedButtonSpec& spec) override;
+                                                   const SpeedButtonModel& model) override;
     std::unique_ptr<ProgressBar> CreateProgressBar(Control& parent,
-                                                   const ProgressBarSpec& spec) override;
-    std::unique_ptr<Image> CreateImage(Control& parent, const ImageSpec& spec) override;
-    std::unique_ptr<Timer> CreateTimer(const TimerSpec& spec) override;
+                                                   const ProgressBarModel& model) override;
+    std::unique_ptr<Image> CreateImage(Control& parent, const ImageModel& model) override;
+    std::unique_ptr<Timer> CreateTimer(const TimerModel& model) override;
 };
 
 // Opens COM for the user-interface thread and the common controls, and runs the message
