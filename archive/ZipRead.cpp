@@ -38,8 +38,11 @@ bool Streaming(const ZipDirEntry& Entry) {
     return Entry.DirWindowSize == DirStreamWindow;
 }
 
-Platform::File& StreamFile(ZipDirEntry& Entry) {
-    return *reinterpret_cast<Platform::File*>(Entry.DirWindow + Entry.DirWindowSize);
+// The open archive kept behind the window while streaming (copied in and out as bytes).
+Platform::File StreamFile(const ZipDirEntry& Entry) {
+    Platform::File file;
+    std::memcpy(&file, Entry.DirWindow + Entry.DirWindowSize, sizeof file);
+    return file;
 }
 
 bool ReadExactly(Platform::File& file, uint64_t offset, uint8_t* buffer, uint32_t count) {
@@ -84,7 +87,8 @@ bool RefillDirectory(ZipDirEntry& Entry) {
     const uint32_t left = Left(Entry);
     std::memmove(Entry.DirWindow, Entry.DirWindow + Entry.DirWindowPos, left);
     uint32_t got = 0;
-    if (Platform::Read(StreamFile(Entry), Entry.DirWindow + left, Entry.DirWindowPos, got) != 0 ||
+    Platform::File archive = StreamFile(Entry);
+    if (Platform::Read(archive, Entry.DirWindow + left, Entry.DirWindowPos, got) != 0 ||
         left + got < Zip::CentralHeaderSize)
         return false;
     Entry.DirWindowPos = 0;
@@ -209,7 +213,10 @@ int32_t ReadNextEntry(ZipDirEntry& Entry) {
 
 void CloseDirectory(ZipDirEntry& Entry) {
     if (!Entry.DirWindow) return;
-    if (Streaming(Entry)) Platform::Close(StreamFile(Entry));
+    if (Streaming(Entry)) {
+        Platform::File archive = StreamFile(Entry);
+        Platform::Close(archive);
+    }
     delete[] Entry.DirWindow;
     Entry.DirWindow = nullptr;
 }

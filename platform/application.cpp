@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include <cctype>
 #include <exception>
+#include <new>
 
 namespace Platform {
 
@@ -40,6 +41,8 @@ std::string ErrorBoxText(std::string_view message) {
 void RunEventHandler(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(ApplicationTitle(), ErrorBoxText("Mémoire insuffisante"));
     } catch (const std::exception& error) {
         ShowErrorBox(ApplicationTitle(), ErrorBoxText(error.what()));
     }

@@ -10,6 +10,9 @@ class ComApartment {
     ~ComApartment();
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
+
+  private:
+    bool Opened = false; // closed at the end only when it was opened here
 };
 
 } // namespace Platform

@@ -8,8 +8,8 @@
 #include "platform/folders.h"
 #include <cinttypes>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -78,13 +78,21 @@ int Extract(const std::string& archive, const std::string& destination) {
     return failed == 0 && !list.empty() ? 0 : 1;
 }
 
+// A folder of its own below the temporary folder, made anew.
+std::filesystem::path FreshFolder() {
+    namespace fs = std::filesystem;
+    std::random_device random;
+    for (;;) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("zipcheck-" + std::to_string(random()));
+        if (fs::create_directory(folder)) return folder;
+    }
+}
+
 int Test(const std::string& archive) {
     namespace fs = std::filesystem;
     const fs::path start = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() /
-                            ("zipcheck-" + std::to_string(std::hash<std::string>{}(archive) ^
-                                                          uint64_t(std::time(nullptr))));
-    fs::create_directories(folder);
+    const fs::path folder = FreshFolder();
     std::string destination;
     int status = 1;
     if (EnginePath(folder.string().c_str(), destination))
@@ -100,9 +108,7 @@ int Usage() {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     std::string archive;
@@ -113,4 +119,17 @@ int main(int argc, char** argv) {
     if (command == "extract" && argc == 4 && EnginePath(argv[3], destination))
         return Extract(archive, destination.ends_with('\\') ? destination : destination + "\\");
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The engine raises the platform's errors for a few failures (an archive whose size
+    // cannot be read, an output that cannot be deleted): reported, not a crash.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zipcheck: %s\n", error.what());
+        return 1;
+    }
 }

@@ -95,7 +95,6 @@ uint8_t DecodeFollower(uint8_t lastByte) {
 } // namespace
 
 UnzipResult Unreduce(uint16_t method) {
-    if (method < 2 || method > 5) return ResultUnsupportedMethod;
     Unzip.InputEnded = false;
     Unzip.BitBuf = 0;
     Unzip.BitCount = 0;

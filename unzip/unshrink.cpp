@@ -76,8 +76,9 @@ bool FlushStage() {
 }
 
 // Frees every code that no other code uses as its prefix and puts the freed codes at the
-// front of the free list, in ascending order. Only codes below NextFreeCode are in use, so
-// only they are scanned.
+// front of the free list, in ascending order. Every code below NextFreeCode is in use (new
+// entries always take the head of the ascending free list), so the scan covers those; codes
+// from the head upward are left as they are.
 void PartialClear() {
     const int16_t last = int16_t(NextFreeCode - 1);
     if (last < FirstTableCode) return;

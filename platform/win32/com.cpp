@@ -6,11 +6,10 @@
 
 namespace Platform {
 
-ComApartment::ComApartment() {
-    ::CoInitialize(nullptr);
-}
+ComApartment::ComApartment() : Opened(SUCCEEDED(::CoInitialize(nullptr))) {}
+
 ComApartment::~ComApartment() {
-    ::CoUninitialize();
+    if (Opened) ::CoUninitialize();
 }
 
 } // namespace Platform

@@ -6,8 +6,10 @@
 #include "tests/support/zipwriter.h"
 #include "unzip/unzip.h"
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -139,11 +141,39 @@ TEST(ExtractMember, OutputPathsThatCannotBeHeldAreRefusedBeforeAnythingIsCreated
     EXPECT_EQ(
         ExtractMember(box.Path("f.zip").c_str(), fits.c_str(), Platform::AttributeFolder, 0, 0, 0),
         ResultWriteFailed);
-    EXPECT_TRUE(std::filesystem::is_empty(box.Native("")) ||
-                std::distance(std::filesystem::directory_iterator(box.Native("")), {}) == 1);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(box.Native("")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"f.zip"});
 }
 
+#ifndef _WIN32
+// A zone away from UTC for one test, so that a stamp read as UTC would show; given as a
+// rule, so that no zone database is needed.
+class LocalZone {
+  public:
+    explicit LocalZone(const char* rule) {
+        if (const char* zone = std::getenv("TZ")) Saved = zone;
+        ::setenv("TZ", rule, 1);
+        ::tzset();
+    }
+    ~LocalZone() {
+        if (Saved)
+            ::setenv("TZ", Saved->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+  private:
+    std::optional<std::string> Saved;
+};
+#endif
+
 TEST(ExtractMember, TheOutputTakesTheHeadersLocalTime) {
+#ifndef _WIN32
+    const LocalZone india("IST-5:30"); // under Wine the zone is the machine's
+#endif
     Sandbox box;
     ZipMember member = StoredMember("t", "timed");
     member.DosDateTime =
