@@ -46,16 +46,6 @@ struct ExplodeVariant {
 };
 constexpr ExplodeVariant Lit8K{true, 7}, Lit4K{true, 6}, NoLit8K{false, 7}, NoLit4K{false, 6};
 
-// Owns the table chain of one tree for the life of the member.
-struct TreeTable {
-    HuffmanEntry* Table = nullptr;
-    int32_t LookupBits = 0;
-    TreeTable() = default;
-    TreeTable(const TreeTable&) = delete;
-    TreeTable& operator=(const TreeTable&) = delete;
-    ~TreeTable() { FreeHuffman(Table); }
-};
-
 // Reads the stored bit lengths of one tree of n symbols: a count of run bytes less one, then
 // run bytes of (symbols - 1) << 4 | (bit length - 1). Returns 0, or 4 when the runs do not
 // give exactly n lengths.
@@ -74,22 +64,17 @@ UnzipResult ReadTreeLengths(uint16_t* lengths, uint16_t n) {
 
 // Reads one tree and builds its table; only a complete code is accepted.
 bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, int32_t lookupBits,
-              TreeTable& tree) {
+              HuffmanTables& tree) {
     std::array<uint16_t, LiteralSymbols> lengths;
     if (ReadTreeLengths(lengths.data(), symbols) != ResultOk) return false;
-    tree.LookupBits = lookupBits;
-    HuffmanEntry* table = nullptr;
-    const int32_t built =
-        BuildHuffman(lengths.data(), symbols, simpleCount, bases,
-                     bases ? ExplodeExtra.data() : nullptr, table, tree.LookupBits);
-    // Only results 0 and 1 leave a chain to free; an incomplete code is refused all the same.
-    if (built == 0 || built == 1) tree.Table = table;
-    return built == 0;
+    // An incomplete code is refused like an over-subscribed one.
+    return tree.Build(lengths.data(), symbols, simpleCount, bases,
+                      bases ? ExplodeExtra.data() : nullptr, lookupBits) == 0;
 }
 
 // The decoding walk with the complemented bits. Returns the final entry, or none for an
 // invalid code.
-const HuffmanEntry* Decode(const TreeTable& tree) {
+const HuffmanEntry* Decode(const HuffmanTables& tree) {
     NeedBits(uint8_t(tree.LookupBits));
     const HuffmanEntry* entry = tree.Table + (~Unzip.BitBuf & MaskBits[tree.LookupBits]);
     while (entry->Op > OpLiteral) {
@@ -104,8 +89,8 @@ const HuffmanEntry* Decode(const TreeTable& tree) {
 }
 
 template <ExplodeVariant Variant>
-UnzipResult ExplodeLoop(const TreeTable* literal, const TreeTable& length,
-                        const TreeTable& distance) {
+UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& length,
+                        const HuffmanTables& distance) {
     Unzip.BitBuf = 0;
     Unzip.BitCount = 0;
     uint16_t pos = 0;
@@ -152,18 +137,18 @@ UnzipResult ExplodeLoop(const TreeTable* literal, const TreeTable& length,
     return Unzip.InputEnded ? ResultReadFailed : ResultOk;
 }
 
-UnzipResult ExplodeLit8K(const TreeTable& literal, const TreeTable& length,
-                         const TreeTable& distance) {
+UnzipResult ExplodeLit8K(const HuffmanTables& literal, const HuffmanTables& length,
+                         const HuffmanTables& distance) {
     return ExplodeLoop<Lit8K>(&literal, length, distance);
 }
-UnzipResult ExplodeLit4K(const TreeTable& literal, const TreeTable& length,
-                         const TreeTable& distance) {
+UnzipResult ExplodeLit4K(const HuffmanTables& literal, const HuffmanTables& length,
+                         const HuffmanTables& distance) {
     return ExplodeLoop<Lit4K>(&literal, length, distance);
 }
-UnzipResult ExplodeNoLit8K(const TreeTable& length, const TreeTable& distance) {
+UnzipResult ExplodeNoLit8K(const HuffmanTables& length, const HuffmanTables& distance) {
     return ExplodeLoop<NoLit8K>(nullptr, length, distance);
 }
-UnzipResult ExplodeNoLit4K(const TreeTable& length, const TreeTable& distance) {
+UnzipResult ExplodeNoLit4K(const HuffmanTables& length, const HuffmanTables& distance) {
     return ExplodeLoop<NoLit4K>(nullptr, length, distance);
 }
 
@@ -179,7 +164,7 @@ UnzipResult Explode() {
         dictionary8K ? ExplodeDistanceBase8K.data() : ExplodeDistanceBase4K.data();
 
     // Declared in this order, the tables are freed distance first, literal last.
-    TreeTable literal, length, distance;
+    HuffmanTables literal, length, distance;
     if (literalTree &&
         !ReadTree(LiteralSymbols, LiteralSymbols, nullptr, LiteralLookupBits, literal))
         return ResultBadData;

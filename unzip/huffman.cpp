@@ -198,3 +198,13 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
     }
     return spare != 0 && longest != 1 ? 1 : 0;
 }
+
+int32_t HuffmanTables::Build(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCount,
+                             const uint16_t* Bases, const uint16_t* Extras, int32_t lookupBits) {
+    HuffmanEntry* built = nullptr;
+    LookupBits = lookupBits;
+    const int32_t result =
+        BuildHuffman(Lengths, Count, SimpleCount, Bases, Extras, built, LookupBits);
+    if (result == 0 || result == 1) Table = built;
+    return result;
+}

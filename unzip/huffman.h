@@ -26,3 +26,17 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
 
 // Releases every table of the chain that begins at table.
 void FreeHuffman(HuffmanEntry* table);
+
+// The tables of one build with their first-level width, released together by their owner.
+struct HuffmanTables {
+    HuffmanEntry* Table = nullptr; // none for an empty set, or when the build kept nothing
+    int32_t LookupBits = 0;
+    HuffmanTables() = default;
+    HuffmanTables(const HuffmanTables&) = delete;
+    HuffmanTables& operator=(const HuffmanTables&) = delete;
+    ~HuffmanTables() { FreeHuffman(Table); }
+    // BuildHuffman asked for lookupBits; the chain is kept when the build leaves one to free
+    // (results 0 and 1), also when the caller then refuses an incomplete code.
+    int32_t Build(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCount,
+                  const uint16_t* Bases, const uint16_t* Extras, int32_t lookupBits);
+};

@@ -17,7 +17,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 bool InflateFastPaths = true;
 
@@ -68,28 +67,12 @@ constexpr int8_t DistanceLookupBits = 6;
 // one entry is invalid, so a code met in an empty set gives ResultBadData.
 constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0, nullptr};
 
-// The tables of one build, released together when the block routine returns.
-struct FreeTables {
-    void operator()(HuffmanEntry* table) const { FreeHuffman(table); }
-};
-using TableChain = std::unique_ptr<HuffmanEntry, FreeTables>;
-
-struct Code {
-    TableChain Table;
-    int32_t LookupBits;
-    const HuffmanEntry* Lookup() const { return Table ? Table.get() : &EmptySet; }
-    int32_t Width() const { return Table ? LookupBits : 0; }
-};
-
-// Builds a table; the chain is kept only when the build made one (results 0 and 1).
-int32_t Build(Code& code, const uint16_t* lengths, uint16_t count, uint16_t simpleCount,
-              const uint16_t* bases, const uint16_t* extras, int32_t lookupBits) {
-    HuffmanEntry* table = nullptr;
-    code.LookupBits = lookupBits;
-    const int32_t result =
-        BuildHuffman(lengths, count, simpleCount, bases, extras, table, code.LookupBits);
-    if (result == 0 || result == 1) code.Table.reset(table);
-    return result;
+// The table and width that decoding looks codes up in; an empty set's is EmptySet.
+const HuffmanEntry* Lookup(const HuffmanTables& code) {
+    return code.Table ? code.Table : &EmptySet;
+}
+int32_t Width(const HuffmanTables& code) {
+    return code.Table ? code.LookupBits : 0;
 }
 
 bool Emit(uint8_t byte) {
@@ -380,19 +363,19 @@ UnzipResult InflateStored() {
 UnzipResult InflateFixed() {
     uint16_t lengths[288];
     for (int s = 0; s < 288; s++) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    Code literals;
+    HuffmanTables literals;
     // The fixed set is complete: only an allocation can fail (3), and that code is the
     // block's result as it stands.
-    if (Build(literals, lengths, 288, 257, LengthBase.data(), LengthExtra.data(), 7) != 0)
+    if (literals.Build(lengths, 288, 257, LengthBase.data(), LengthExtra.data(), 7) != 0)
         return ResultReadFailed;
 
     for (int s = 0; s < 30; s++) lengths[s] = 5;
-    Code distances;
+    HuffmanTables distances;
     const int32_t built =
-        Build(distances, lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), 5);
+        distances.Build(lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), 5);
     if (built != 0 && built != 1) return ResultBadData;
 
-    return InflateCodes(literals.Lookup(), distances.Lookup(), literals.Width(), distances.Width());
+    return InflateCodes(Lookup(literals), Lookup(distances), Width(literals), Width(distances));
 }
 
 UnzipResult InflateDynamic() {
@@ -414,12 +397,12 @@ UnzipResult InflateDynamic() {
     }
 
     {
-        Code lengthCode;
+        HuffmanTables lengthCode;
         // An incomplete code-length code is refused; one whose only code has one bit counts
         // as complete, and its spare code is refused when met below.
-        if (Build(lengthCode, lengths, 19, 19, nullptr, nullptr, 7) != 0) return ResultBadData;
-        const HuffmanEntry* table = lengthCode.Lookup();
-        const int32_t width = lengthCode.Width();
+        if (lengthCode.Build(lengths, 19, 19, nullptr, nullptr, 7) != 0) return ResultBadData;
+        const HuffmanEntry* table = Lookup(lengthCode);
+        const int32_t width = Width(lengthCode);
 
         const int total = literalCount + distanceCount;
         int i = 0;
@@ -458,18 +441,19 @@ UnzipResult InflateDynamic() {
         }
     }
 
-    Code literals;
+    HuffmanTables literals;
     // An incomplete literal/length code is refused, except one whose only code has one bit.
-    if (Build(literals, lengths, literalCount, 257, LengthBase.data(), LengthExtra.data(),
-              LiteralLookupBits) != 0)
+    if (literals.Build(lengths, literalCount, 257, LengthBase.data(), LengthExtra.data(),
+                       LiteralLookupBits) != 0)
         return ResultBadData;
-    Code distances;
+    HuffmanTables distances;
     // An incomplete distance code is used; its spare codes decode as invalid.
-    const int32_t built = Build(distances, lengths + literalCount, distanceCount, 0,
-                                DistanceBase.data(), DistanceExtra.data(), DistanceLookupBits);
+    const int32_t built =
+        distances.Build(lengths + literalCount, distanceCount, 0, DistanceBase.data(),
+                        DistanceExtra.data(), DistanceLookupBits);
     if (built != 0 && built != 1) return ResultBadData;
 
-    return InflateCodes(literals.Lookup(), distances.Lookup(), literals.Width(), distances.Width());
+    return InflateCodes(Lookup(literals), Lookup(distances), Width(literals), Width(distances));
 }
 
 UnzipResult InflateBlock(int32_t& Last) {
