@@ -1,4 +1,4 @@
-# The tier runner and build helpers of scripts/test and scripts/test-win32 (sourced).
+# The tier runner and build helpers of scripts/test (sourced).
 jobs=$(nproc)
 # Wine converts stamps with the zone's offset of today, the tests with that of the stamp's
 # date: a zone without daylight saving time makes both agree wherever this runs.

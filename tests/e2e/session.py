@@ -21,6 +21,12 @@ import zlib
 WINE = {"win64": "/usr/lib/wine/wine64", "win32": "/usr/lib/wine/wine"}
 OVERRIDES = {"win64": "winemenubuilder.exe=d", "win32": "winemenubuilder.exe=d;winedbg.exe=d"}
 WINESERVER = "/usr/lib/wine/wineserver"
+# The emulator (QEMU 7.2) keeps only the x87 registers in a 32-bit program's signal frames:
+# on a processor with SSE, every signal that Wine takes may come back with the SSE registers
+# of the interrupted code overwritten, which showed as random crashes, wrong results and
+# hung sessions. A Pentium II has no SSE, so nothing is lost (and the engine's CRC-32 runs
+# its table method, as on any processor without carry-less multiplication).
+EMULATED_CPU = "pentium2"
 FINISHED = "Installation terminée."
 
 
@@ -101,7 +107,7 @@ class Session:
                         HOME=os.path.join(self.root, "home"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES=OVERRIDES[target], LC_ALL="C.UTF-8")
         if target == "win32":
-            self.env["WINEARCH"] = "win32"
+            self.env.update(WINEARCH="win32", QEMU_CPU=EMULATED_CPU)
         if own_display or not os.environ.get("DISPLAY"):
             self._start_xvfb()
         self._make_prefix()
@@ -122,6 +128,11 @@ class Session:
     def _make_prefix(self):
         self.wine("wineboot.exe", "-i", timeout=120)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
+        # One session for every program of the run: Debian's server ends with its last
+        # program, and each new session would boot again (wineboot --init), which under
+        # emulation is slow and now and then never ends. The first session must be over
+        # before this: a server already running refuses -p and stays short-lived.
+        subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
         # Without a window manager Wine waits two seconds for each managed window to be
         # withdrawn; unmanaged windows close at once.
         self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
