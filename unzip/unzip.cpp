@@ -44,7 +44,8 @@ class Extraction {
     // partialPath: where the output is written until it is moved into place; none when the
     // output is not a file of its own.
     explicit Extraction(const char* partialPath)
-        : Window(std::make_unique<uint8_t[]>(WindowSize)), PartialPath(partialPath) {
+        : Window(std::make_unique_for_overwrite<uint8_t[]>(OutBufSize + WindowSlack)),
+          PartialPath(partialPath) {
         Unzip.Window = Window.get();
         Unzip.Busy = true;
     }
@@ -112,7 +113,6 @@ uint32_t ReadDescriptorCrc(uint16_t method) {
         // The stored copy bypassed the input buffer: reading resumes right after the data.
         Unzip.InPos = 0;
         Unzip.InLast = -1;
-        Unzip.WindowPos = 0;
         Unzip.BitCount = 0;
         Unzip.BitBuf = 0;
     } else {

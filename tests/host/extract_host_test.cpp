@@ -142,16 +142,23 @@ TEST(Progress, PercentagesInIntegerAndFloatingPoint) {
     EXPECT_EQ(Unzip.Percent, 7);
 }
 
-TEST(Flushes, AStoredMemberIsWrittenInWindowSizedFlushes) {
+TEST(Flushes, AStoredMemberIsWrittenWholeAndPumpsForEveryChunk) {
     Sandbox box;
-    box.Write("w.zip", BuildZip({StoredMember("w", PatternBytes(100000))}));
-    std::vector<uint32_t> writes;
+    const std::string content = PatternBytes(100000);
+    box.Write("w.zip", BuildZip({StoredMember("w", content)}));
+    uint64_t written = 0;
     Hooks::OnWrite = [&](uint32_t& count) {
-        writes.push_back(count);
+        written += count;
         return 0u;
     };
+    int pumps = 0;
+    Hooks::OnPump = [&] { pumps++; };
     ASSERT_EQ(Extract(box, "w.zip", "w.bin"), ResultOk);
-    EXPECT_EQ(writes, (std::vector<uint32_t>{32768, 32768, 32768, 1696}));
+    Hooks::OnPump = nullptr;
+    EXPECT_EQ(written, content.size());
+    EXPECT_TRUE(box.Read("w.bin") == content);
+    // One pump before decoding, then one for each of the four chunks of at most 32 KiB.
+    EXPECT_GE(pumps, 5);
 }
 
 TEST(Faults, FailuresMidMemberLeaveNoOutput) {

@@ -171,18 +171,28 @@ TEST(InflateOracle, ZipcheckTestsAnArchiveOfEveryKind) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST(InflateHooks, OutputOfExactly32KiBIsOneFullFlushAndAnEmptyOne) {
+TEST(InflateHooks, EveryByteWrittenOnceAndAPumpForEveryBlock) {
     Sandbox box;
-    const std::string content = TextBytes(WindowSize);
-    box.Write("w.zip", BuildZip({DeflatedMember("w", content, Configs()[6], false)}));
-    std::vector<uint32_t> writes;
-    Hooks::OnWrite = [&](uint32_t& count) {
-        writes.push_back(count);
-        return 0u;
-    };
-    EXPECT_EQ(ExtractMember(box.Path("w.zip").c_str(), box.Path("w.bin").c_str(), 0, 0, 0, 0),
-              ResultOk);
-    EXPECT_EQ(writes, (std::vector<uint32_t>{WindowSize, 0}));
+    // Around the output's 32 KiB blocks and the 224 KiB gathered for each write.
+    for (size_t size : {WindowSize, OutBufSize - WindowSize, OutBufSize - WindowSize + 1}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        const std::string content = TextBytes(size);
+        box.Write("w.zip", BuildZip({DeflatedMember("w", content, Configs()[6], false)}));
+        uint64_t written = 0;
+        Hooks::OnWrite = [&](uint32_t& count) {
+            written += count;
+            return 0u;
+        };
+        int pumps = 0;
+        Hooks::OnPump = [&] { pumps++; };
+        EXPECT_EQ(ExtractMember(box.Path("w.zip").c_str(), box.Path("w.bin").c_str(), 0, 0, 0, 0),
+                  ResultOk);
+        Hooks::OnWrite = nullptr;
+        Hooks::OnPump = nullptr;
+        EXPECT_EQ(written, size);
+        EXPECT_TRUE(box.Read("w.bin") == content);
+        EXPECT_GE(size_t(pumps), size / WindowSize);
+    }
 }
 
 TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
