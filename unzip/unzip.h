@@ -29,6 +29,7 @@ constexpr uint32_t WindowSize = 32768;
 constexpr uint32_t OutBufSize = 8 * WindowSize;
 constexpr uint32_t WindowSlack = 16; // behind the buffer, for copies that overrun
 constexpr uint32_t InBufSize = 16384;
+static_assert(InBufSize <= 32767, "InPos, 16-bit signed, reaches InBufSize");
 constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters
 // Stands for a size that the local header does not give: the largest 32-bit signed value
 // less 100, so that counts compared with it cannot overflow.

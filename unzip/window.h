@@ -19,8 +19,8 @@
 #include <bit>
 #include <cstring>
 
-// Bytes that CopyWithin may write past a copy's end.
-constexpr uint32_t CopyOverrun = 8;
+// Bytes that CopyWithin may write past a copy's end, and more.
+constexpr uint32_t CopyOverrun = 16;
 static_assert(WindowSlack >= CopyOverrun, "a copy at the buffer's end may overrun");
 
 // Prepares the window for a decoder: zero history, WindowPos at the first output byte.
@@ -51,13 +51,19 @@ inline bool PutByte(uint8_t byte) {
 
 // Copies length bytes from distance bytes before `to` (1 to WindowSize) to `to`, giving what a
 // byte-by-byte copy in ascending order gives: a distance shorter than the length repeats the
-// bytes just written. Moves whole 8-byte words, so it may write up to CopyOverrun - 1 bytes
-// past the end; each word reads only bytes written before it.
+// bytes just written. Moves whole 16- or 8-byte words, so it may write up to CopyOverrun - 1
+// bytes past the end; each word reads only bytes written before it.
 inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
     static_assert(std::endian::native == std::endian::little, "words hold bytes in order");
     uint8_t* const end = to + length;
     const uint8_t* from = to - distance;
-    if (distance >= 8) {
+    if (distance >= 16) {
+        do {
+            std::memcpy(to, from, 16);
+            to += 16;
+            from += 16;
+        } while (to < end);
+    } else if (distance >= 8) {
         do {
             std::memcpy(to, from, 8);
             to += 8;
