@@ -17,8 +17,6 @@
 #include <bit>
 #include <cstring>
 
-bool InflateFastPaths = true;
-
 namespace {
 
 constexpr uint32_t MaxMatch = 258;
@@ -190,7 +188,7 @@ bool FastPathFits() {
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
                          int32_t literalBits, int32_t distanceBits) {
     while (!Unzip.Aborted && !Unzip.InputEnded) {
-        if (InflateFastPaths && FastPathFits()) {
+        if (Unzip.InflateFastPaths && FastPathFits()) {
             switch (DecodeFast(literals, literalBits, distances, distanceBits)) {
             case FastStop::Room: continue;
             case FastStop::EndOfBlock: return ResultOk;
@@ -229,7 +227,7 @@ UnzipResult InflateStored() {
         // and leave BitBuf and BitCount at 0; a run of them that needs no refill is copied
         // at once.
         const int32_t buffered = Unzip.InLast + 1 - Unzip.InPos;
-        if (InflateFastPaths && Unzip.BitCount == 0 && buffered > 0) {
+        if (Unzip.InflateFastPaths && Unzip.BitCount == 0 && buffered > 0) {
             const uint32_t run = length < uint32_t(buffered) ? length : uint32_t(buffered);
             const uint8_t* from = Unzip.InBuf + Unzip.InPos;
             Unzip.InPos = int16_t(Unzip.InPos + run);
@@ -338,6 +336,11 @@ UnzipResult InflateBlock(int32_t& Last) {
 } // namespace
 
 UnzipResult Inflate() {
+    return InflatePaths(true);
+}
+
+UnzipResult InflatePaths(bool fastPaths) {
+    Unzip.InflateFastPaths = fastPaths;
     Unzip.InPos = 0;
     Unzip.InLast = -1;
     Unzip.BitCount = 0;

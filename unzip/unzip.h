@@ -63,11 +63,12 @@ struct UnzipState {
     // The declared uncompressed size that bounds the output, -1 when none is known. A flush
     // that would pass it writes nothing and fails; an output that ends short of it fails.
     int64_t OutputLimit = -1;
-    int64_t BytesWritten = 0;  // output bytes flushed for this member, counted at 64 bits
-    uint16_t GpFlags = 0;      // general-purpose flags of the local header
-    uint32_t Crc = 0;          // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
-    int16_t Percent = 0;       // percentage last reported, 0 to 100
-    uint16_t NotifyWindow = 0; // progress receiver (zero-extended window handle); 0: none
+    int64_t BytesWritten = 0;     // output bytes flushed for this member, counted at 64 bits
+    uint16_t GpFlags = 0;         // general-purpose flags of the local header
+    bool InflateFastPaths = true; // Inflate's choice of loops for this member (inflate.h)
+    uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
+    int16_t Percent = 0;          // percentage last reported, 0 to 100
+    uint16_t NotifyWindow = 0;    // progress receiver (zero-extended window handle); 0: none
     // With a NotifyWindow: the notification's command identifier. Without: the virtual-key
     // code of the abort key, 0 for none.
     int16_t NotifyId = 0;
@@ -86,6 +87,10 @@ struct DeclaredSizes {
     uint32_t Uncompressed;
 };
 
+// The decoder of a member's compression method, as ExtractMember runs it.
+using MemberDecoder = UnzipResult (*)(uint16_t method);
+UnzipResult DecodeByMethod(uint16_t method);
+
 // Extracts the member whose local header lies at LocalHeaderOffset into OutputPath.
 // Attributes (Windows attribute bits; 0x10 also marks a folder) are given to the output at
 // the end. NotifyWindow and NotifyId: see UnzipState.
@@ -94,10 +99,12 @@ struct DeclaredSizes {
 // OutputPath as it was. The declared uncompressed size bounds the output (ResultBadData
 // beyond it or short of it). When the local header defers the sizes to a data descriptor,
 // DirectorySizes (from the member's directory entry) gives them; without it such a member
-// is decoded unbounded, up to the end of its compressed data.
+// is decoded unbounded, up to the end of its compressed data. Tests may pass a decoder of
+// their own.
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes = nullptr);
+                          const DeclaredSizes* DirectorySizes = nullptr,
+                          MemberDecoder Decode = DecodeByMethod);
 
 // Decodes and checks the member as ExtractMember does, into an output that stores nothing:
 // no file or folder is created and nothing is reported to a window.

@@ -112,13 +112,12 @@ ZipMember DeflatedMember(const std::string& name, const std::string& content, co
 void ExpectExtracts(const Sandbox& box, const std::string& archive, const std::string& content) {
     box.Write("o.zip", archive);
     for (bool fast : {false, true}) {
-        InflateFastPaths = fast;
         const UnzipResult result =
-            ExtractMember(box.Path("o.zip").c_str(), box.Path("o.bin").c_str(), 0, 0, 0, 0);
+            ExtractMember(box.Path("o.zip").c_str(), box.Path("o.bin").c_str(), 0, 0, 0, 0, nullptr,
+                          DecoderWithInflatePaths(fast));
         EXPECT_EQ(result, ResultOk) << (fast ? "fast paths" : "exact paths");
         EXPECT_TRUE(box.Read("o.bin") == content) << (fast ? "fast paths" : "exact paths");
     }
-    InflateFastPaths = true;
 }
 
 TEST(InflateOracle, EveryLevelAndStrategyOnSmallAndMediumInputs) {
@@ -200,14 +199,15 @@ TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
     const std::string content = TextBytes(2 << 20);
     box.Write("a.zip", BuildZip({DeflatedMember("a", content, Configs()[6], false)}));
     for (bool fast : {false, true}) {
-        InflateFastPaths = fast;
+        const MemberDecoder decoder = DecoderWithInflatePaths(fast);
         SCOPED_TRACE(fast ? "fast paths" : "exact paths");
 
         // The receiver asks to stop at the first change of the percentage.
         Hooks::OnProgress = [](uint16_t, int16_t, uint16_t* percent) {
             if (*percent > 0 && *percent < 100) *percent = 0xFFFF;
         };
-        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 1, 7),
+        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 1, 7,
+                                nullptr, decoder),
                   ResultAborted);
         EXPECT_FALSE(box.Exists("a.bin"));
         Hooks::OnProgress = nullptr;
@@ -217,13 +217,13 @@ TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
             if (++writes == 3) count = 100; // a short write
             return 0u;
         };
-        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 0, 0),
+        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 0, 0,
+                                nullptr, decoder),
                   ResultWriteFailed);
         EXPECT_EQ(writes, 3);
         EXPECT_FALSE(box.Exists("a.bin"));
         Hooks::OnWrite = nullptr;
     }
-    InflateFastPaths = true;
 }
 
 } // namespace
