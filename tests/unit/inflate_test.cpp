@@ -173,6 +173,16 @@ const Crafted Streams[] = {
          w.EndOfBlock();
      },
      ResultOk},
+    {"matches across the write-out of the gathered output reach the history kept",
+     [](DeflateWriter& w) {
+         w.BlockHeader(true, 1);
+         w.Literals(Text(OutBufSize - WindowSize - 100));
+         w.Match(258, 32768); // crosses the write-out
+         w.Match(258, 32768); // reads bytes from before it
+         w.Match(130, 1);
+         w.EndOfBlock();
+     },
+     ResultOk},
     {"matches reaching before the first byte read zero bytes",
      [](DeflateWriter& w) {
          w.BlockHeader(true, 1);
