@@ -2,11 +2,11 @@
 // with factors 1 and 4, implode in the variants with and without a literal tree) and
 // extracted with ExtractMember (decode, CRC-32, write the output file). Each member is timed
 // several times, interleaved, and the median is reported as MB/s of output, so that a
-// regression of any decoder shows, with the most heap that one extraction took. 7-Zip's `7zz x` extracts the shrunk and imploded members
-// of the same archives to a scratch folder in the same runs (a whole process each time, so
-// its start-up is counted: a few milliseconds against the hundred or more that a member
-// takes), and the ratio this/7-Zip is printed beside them. 7-Zip does not decode Reduce,
-// which has no peer.
+// regression of any decoder shows, with the most heap that one extraction took. 7-Zip's
+// `7zz x` extracts the shrunk and imploded members of the same archives to a scratch folder
+// in the same runs (a whole process each time, so its start-up is counted: a few
+// milliseconds against the hundred or more that a member takes), and the ratio this/7-Zip
+// is printed beside them. 7-Zip does not decode Reduce, which has no peer.
 //
 //   legacy_bench [RUNS]   (7 runs by default)
 #include "bench/corpus.h"
