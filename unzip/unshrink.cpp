@@ -14,8 +14,8 @@
 // - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
 //   negated next free code (-258 to -8192): bit 14 tells the two apart, also while
 //   PartialClear has bit 15 set on in-use entries;
-// - a string walk pushes at most the 8,193 positions of DecodeStack; a longer one can only
-//   come from a circular chain in a corrupt stream and is refused.
+// - a string, its first byte included, takes at most the 8,193 positions of DecodeStack; a
+//   longer one can only come from a circular chain in a corrupt stream and is refused.
 #include "unzip/decoders.h"
 #include "unzip/window.h"
 
@@ -173,10 +173,11 @@ UnzipResult Unshrink() {
                 decodeStack[stackTop--] = Suffix(walk);
                 walk = Prefix(walk);
             }
+            // The string's first byte goes on the stack too, so the string leaves in one piece.
+            if (stackTop < 0) return ResultBadData;
             firstByte = uint8_t(walk);
-            if (!PutByte(firstByte)) return ResultWriteFailed;
-            const auto firstOnStack = uint16_t(stackTop + 1);
-            if (!PutBytes(decodeStack + firstOnStack, StackTopPosition + 1u - firstOnStack))
+            decodeStack[stackTop] = firstByte;
+            if (!PutBytes(decodeStack + stackTop, StackTopPosition + 1u - uint16_t(stackTop)))
                 return ResultWriteFailed;
             stackTop = StackTopPosition;
         }
