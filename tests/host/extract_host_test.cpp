@@ -3,6 +3,7 @@
 // an installed file.
 #include "platform/errors.h"
 #include "platform/posix/hooks.h"
+#include "tests/host/output_watch.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/unzip.h"
@@ -146,19 +147,12 @@ TEST(Flushes, AStoredMemberIsWrittenWholeAndPumpsForEveryChunk) {
     Sandbox box;
     const std::string content = PatternBytes(100000);
     box.Write("w.zip", BuildZip({StoredMember("w", content)}));
-    uint64_t written = 0;
-    Hooks::OnWrite = [&](uint32_t& count) {
-        written += count;
-        return 0u;
-    };
-    int pumps = 0;
-    Hooks::OnPump = [&] { pumps++; };
+    OutputWatch watch;
     ASSERT_EQ(Extract(box, "w.zip", "w.bin"), ResultOk);
-    Hooks::OnPump = nullptr;
-    EXPECT_EQ(written, content.size());
+    EXPECT_EQ(watch.Written(), content.size());
     EXPECT_TRUE(box.Read("w.bin") == content);
     // One pump before decoding, then one for each of the four chunks of at most 32 KiB.
-    EXPECT_GE(pumps, 5);
+    EXPECT_GE(watch.Pumps, 5);
 }
 
 TEST(Faults, FailuresMidMemberLeaveNoOutput) {

@@ -5,6 +5,7 @@
 // The result must be ResultOk and the output byte for byte the input. The host's abort,
 // write-failure and flush hooks check what only they can show.
 #include "platform/posix/hooks.h"
+#include "tests/host/output_watch.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/inflate.h"
@@ -177,20 +178,12 @@ TEST(InflateHooks, EveryByteWrittenOnceAndAPumpForEveryBlock) {
         SCOPED_TRACE(testing::Message() << size << " bytes");
         const std::string content = TextBytes(size);
         box.Write("w.zip", BuildZip({DeflatedMember("w", content, Configs()[6], false)}));
-        uint64_t written = 0;
-        Hooks::OnWrite = [&](uint32_t& count) {
-            written += count;
-            return 0u;
-        };
-        int pumps = 0;
-        Hooks::OnPump = [&] { pumps++; };
+        OutputWatch watch;
         EXPECT_EQ(ExtractMember(box.Path("w.zip").c_str(), box.Path("w.bin").c_str(), 0, 0, 0, 0),
                   ResultOk);
-        Hooks::OnWrite = nullptr;
-        Hooks::OnPump = nullptr;
-        EXPECT_EQ(written, size);
+        EXPECT_EQ(watch.Written(), size);
         EXPECT_TRUE(box.Read("w.bin") == content);
-        EXPECT_GE(size_t(pumps), size / WindowSize);
+        EXPECT_GE(size_t(watch.Pumps), size / WindowSize);
     }
 }
 

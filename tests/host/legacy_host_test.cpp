@@ -1,13 +1,13 @@
 // The legacy decoders with the host platform's hooks: what reaches the file and how often
 // messages are pumped, an abort asked by the progress receiver, and failed writes.
 #include "platform/posix/hooks.h"
+#include "tests/host/output_watch.h"
 #include "tests/support/imploder.h"
 #include "tests/support/legacymember.h"
 #include "tests/support/reducer.h"
 #include "tests/support/shrinker.h"
 #include <functional>
 #include <gtest/gtest.h>
-#include <numeric>
 #include <vector>
 
 namespace Hooks = Platform::Hooks;
@@ -35,10 +35,6 @@ const std::vector<Decoder>& Decoders() {
     return decoders;
 }
 
-uint64_t Total(const std::vector<uint32_t>& writes) {
-    return std::accumulate(writes.begin(), writes.end(), uint64_t(0));
-}
-
 TEST(LegacyOutput, EveryByteOnceAndAPumpForEveryBlock) {
     Sandbox box;
     // Around the output's 32 KiB blocks and the 224 KiB gathered for each write.
@@ -46,20 +42,12 @@ TEST(LegacyOutput, EveryByteOnceAndAPumpForEveryBlock) {
         const std::string content = MixedBytes(size, uint32_t(size) + 1);
         for (const Decoder& d : Decoders()) {
             SCOPED_TRACE(testing::Message() << d.Name << ", " << size << " bytes");
-            std::vector<uint32_t> writes;
-            Hooks::OnWrite = [&](uint32_t& count) {
-                writes.push_back(count);
-                return 0u;
-            };
-            int pumps = 0;
-            Hooks::OnPump = [&] { pumps++; };
+            OutputWatch watch;
             const Extracted got = ExtractOne(box, d.Pack(content));
-            Hooks::OnWrite = nullptr;
-            Hooks::OnPump = nullptr;
             EXPECT_EQ(got.Result, ResultOk);
             EXPECT_TRUE(got.Output == content);
-            EXPECT_EQ(Total(writes), size);
-            EXPECT_GE(size_t(pumps), size / 32768);
+            EXPECT_EQ(watch.Written(), size);
+            EXPECT_GE(size_t(watch.Pumps), size / 32768);
         }
     }
 }
@@ -71,20 +59,15 @@ TEST(LegacyAbort, TheProgressReceiverStopsEveryDecoder) {
         Hooks::OnProgress = [](uint16_t, int16_t, uint16_t* percent) {
             if (*percent != 0 && *percent != 100) *percent = 0xFFFF;
         };
-        std::vector<uint32_t> writes;
-        Hooks::OnWrite = [&](uint32_t& count) {
-            writes.push_back(count);
-            return 0u;
-        };
+        OutputWatch watch;
         box.Write("a.zip", BuildZip({d.Pack(content)}));
         EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.out").c_str(), 0, 0, 9, 1),
                   ResultAborted)
             << d.Name;
         EXPECT_FALSE(box.Exists("a.out")) << d.Name;
         // Stopped early: the output held in the window was not written.
-        EXPECT_LT(Total(writes), content.size()) << d.Name;
+        EXPECT_LT(watch.Written(), content.size()) << d.Name;
         Hooks::OnProgress = nullptr;
-        Hooks::OnWrite = nullptr;
     }
 }
 
