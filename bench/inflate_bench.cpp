@@ -9,6 +9,7 @@
 //   inflate_bench --extract A O  one ExtractMember of member 0 of A into O, then prints the
 //                                process's peak RSS (A empty: no extraction)
 #include "bench/corpus.h"
+#include "bench/heapcount.h"
 #include "platform/posix/hooks.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/unzip.h"
@@ -21,72 +22,10 @@
 #include <filesystem>
 #include <functional>
 #include <libdeflate.h>
-#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
-
-// Heap use of the process, counted by the global allocation functions below, so that the
-// extractor's own allocations (window, decoding tables) can be measured.
-namespace HeapCount {
-size_t Current = 0;
-size_t Peak = 0;
-} // namespace HeapCount
-
-namespace {
-
-constexpr size_t HeaderSize = alignof(std::max_align_t);
-
-void* Allocate(size_t size) {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + HeaderSize));
-    if (block == nullptr) return nullptr;
-    *reinterpret_cast<size_t*>(block) = size;
-    HeapCount::Current += size;
-    HeapCount::Peak = std::max(HeapCount::Peak, HeapCount::Current);
-    return block + HeaderSize;
-}
-
-void Release(void* pointer) {
-    if (pointer == nullptr) return;
-    auto* block = static_cast<unsigned char*>(pointer) - HeaderSize;
-    HeapCount::Current -= *reinterpret_cast<size_t*>(block);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    Release(p);
-}
 
 namespace {
 

@@ -2,14 +2,15 @@
 // with factors 1 and 4, implode in the variants with and without a literal tree) and
 // extracted with ExtractMember (decode, CRC-32, write the output file). Each member is timed
 // several times, interleaved, and the median is reported as MB/s of output, so that a
-// regression of any decoder shows. 7-Zip's `7zz x` extracts the shrunk and imploded members
-// of the same archives to a scratch folder in the same runs (a whole process each time, so
-// its start-up is counted: a few milliseconds against the hundred or more that a member
-// takes), and the ratio this/7-Zip is printed beside them. 7-Zip does not decode Reduce,
-// which has no peer.
+// regression of any decoder shows, with the most heap that one extraction took. 7-Zip's
+// `7zz x` extracts the shrunk and imploded members of the same archives to a scratch folder
+// in the same runs (a whole process each time, so its start-up is counted: a few
+// milliseconds against the hundred or more that a member takes), and the ratio this/7-Zip
+// is printed beside them. 7-Zip does not decode Reduce, which has no peer.
 //
 //   legacy_bench [RUNS]   (7 runs by default)
 #include "bench/corpus.h"
+#include "bench/heapcount.h"
 #include "platform/posix/hooks.h"
 #include "tests/support/imploder.h"
 #include "tests/support/reducer.h"
@@ -38,6 +39,7 @@ struct LegacyMember {
     bool SevenZipDecodes; // 7-Zip has a decoder for the method
     bool SevenZipOk;      // every 7-Zip run reported success
     std::vector<double> Seconds, SevenZipSeconds;
+    size_t HeapPeak = 0; // the most heap that one extraction of it took
 };
 
 double Seconds(const std::function<bool()>& work, bool& ok) {
@@ -109,11 +111,14 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int run = 0; run <= runs; run++) { // run 0 warms the caches and is not counted
         for (LegacyMember& m : members) {
+            HeapCount::Peak = HeapCount::Current;
+            const size_t before = HeapCount::Current;
             const double ours = Seconds(
                 [&] {
                     return ExtractMember(m.Archive.c_str(), "C:\\out.bin", 0, 0, 0, 0) == ResultOk;
                 },
                 ok);
+            m.HeapPeak = std::max(m.HeapPeak, HeapCount::Peak - before);
             if (run > 0) m.Seconds.push_back(ours);
             if (!haveSevenZip || !m.SevenZipDecodes) continue;
             const double theirs = Seconds(
@@ -134,7 +139,8 @@ int main(int argc, char** argv) {
     const double megabytes = double(corpus.size()) / 1e6;
     for (const LegacyMember& m : members) {
         const double rate = megabytes / Median(m.Seconds);
-        std::printf("  %-34s %8.1f MB/s  (packed to %zu bytes)", m.Name, rate, m.PackedSize);
+        std::printf("  %-34s %8.1f MB/s  (packed to %zu bytes, heap %.1f KiB)", m.Name, rate,
+                    m.PackedSize, double(m.HeapPeak) / 1024);
         if (!m.SevenZipSeconds.empty() && m.SevenZipOk) {
             const double peer = megabytes / Median(m.SevenZipSeconds);
             std::printf("; 7zz x %8.1f MB/s, ratio this/7zz: %.2f", peer, rate / peer);

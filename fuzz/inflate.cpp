@@ -46,10 +46,10 @@ struct Extracted {
 };
 
 Extracted Extract(const std::filesystem::path& folder, bool fast) {
-    InflateFastPaths = fast;
     std::error_code ignored;
     std::filesystem::remove(folder / "out.bin", ignored);
-    const UnzipResult result = ExtractMember("C:\\member.zip", "C:\\out.bin", 0, 0, 0, 0);
+    const UnzipResult result = ExtractMember("C:\\member.zip", "C:\\out.bin", 0, 0, 0, 0, nullptr,
+                                             DecoderWithInflatePaths(fast));
     if (Unzip.Busy) __builtin_trap();
     return {result, result == ResultOk ? ReadFile(folder / "out.bin") : std::string()};
 }

@@ -1,5 +1,5 @@
 // One decoder per compression method. Each is called by ExtractMember with the archive
-// positioned at the member's first data byte, Window zero-filled, Crc at 0xFFFFFFFF and
+// positioned at the member's first data byte, Window allocated, Crc at 0xFFFFFFFF and
 // Aborted and InputEnded clear, and returns an UnzipResult.
 #pragma once
 #include "unzip/unzip.h"

@@ -8,11 +8,11 @@
 // BitBuf. Every tree must be complete; every symbol has a length of 1 to 16, so no lookup
 // asks NeedBits for more than 16 bits. The four decoding loops are one template told apart
 // by the variant's literal coding and its number of low distance bits. Output goes to the
-// whole 32 KiB Window, written out each time it fills.
+// output window; a distance reaching before the first byte reads zero bytes.
 #include "archive/packdefs.h"
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
-#include "unzip/matchcopy.h"
+#include "unzip/window.h"
 
 #include <array>
 
@@ -84,8 +84,7 @@ UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& lengt
                         const HuffmanTables& distance) {
     Unzip.BitBuf = 0;
     Unzip.BitCount = 0;
-    uint16_t pos = 0;
-    bool firstPass = true;
+    StartWindow();
     int32_t remaining = Unzip.UncompressedSize;
     while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
         const bool isLiteral = TakeBits(1);
@@ -99,22 +98,22 @@ UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& lengt
             } else {
                 byte = uint8_t(TakeBits(8));
             }
-            if (!PutByte<WindowSize>(pos, byte, firstPass)) return ResultWriteFailed;
+            if (!PutByte(byte)) return ResultWriteFailed;
             continue;
         }
         const uint16_t low = uint16_t(TakeBits(Variant.LowDistanceBits));
         const HuffmanEntry* distanceEntry = Decode(distance);
         if (!distanceEntry) return ResultBadData;
-        const uint16_t source = uint16_t(pos - low - distanceEntry->Value);
+        const uint32_t distance = low + distanceEntry->Value;
         const HuffmanEntry* lengthEntry = Decode(length);
         if (!lengthEntry) return ResultBadData;
         uint32_t count = lengthEntry->Value;
         if (lengthEntry->Op != 0) count += TakeBits(8);
         remaining -= int32_t(count);
-        if (!CopyMatch<WindowSize>(pos, source, count, firstPass)) return ResultWriteFailed;
+        if (!CopyMatch(distance, count)) return ResultWriteFailed;
     }
     if (Unzip.Aborted) return ResultAborted;
-    if (!FlushWindow(pos)) return ResultWriteFailed;
+    if (!FinishWindow()) return ResultWriteFailed;
     return Unzip.InputEnded ? ResultReadFailed : ResultOk;
 }
 

@@ -1,11 +1,9 @@
 // Inflate: decodes a deflate stream (RFC 1951) into the output window, block by block.
 //
-// Every bit comes through the shared bit reader and every byte goes to Window at WindowPos;
-// a full window (32,768 bytes) is flushed at once, so WindowPos is 0 to 32,767 between
-// symbols. Matches are copied inside the window in chunks that never cross its end; a
-// distance is not checked against the output so far, and reaches the window's earlier
-// content (zero bytes before the first 32 KiB are written). Tables are built per block and
-// freed before the block returns, on every path.
+// Every bit comes through the shared bit reader and every byte goes to the output window
+// (window.h). A distance is not checked against the output so far: one that reaches before
+// the member's first byte reads zero bytes. Tables are built per block and freed before the
+// block returns, on every path.
 //
 // Beside the exact paths, which take one byte at a time through NeedBits, two fast paths do
 // the same work while no refill of the input can happen: a stored run is copied straight
@@ -14,11 +12,10 @@
 #include "unzip/inflate.h"
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
+#include "unzip/window.h"
 #include <array>
 #include <bit>
 #include <cstring>
-
-bool InflateFastPaths = true;
 
 namespace {
 
@@ -78,49 +75,6 @@ int32_t Width(const HuffmanTables& code) {
     return code.Table ? code.LookupBits : 0;
 }
 
-bool Emit(uint8_t byte) {
-    Unzip.Window[Unzip.WindowPos++] = byte;
-    if (Unzip.WindowPos < WindowSize) return true;
-    if (!FlushWindow(uint16_t(WindowSize))) return false;
-    Unzip.WindowPos = 0;
-    return true;
-}
-
-// Copies up to length bytes from source to WindowPos, stopping where either reaches the
-// window's end; returns the bytes copied. A chunk whose source lies wholly before its
-// destination moves as one block. Overlapping and wrapped chunks go byte by byte in
-// ascending order, so a short distance repeats the bytes just written and a source above
-// WindowPos reads the older bytes at the window's end.
-uint32_t CopyChunk(uint32_t source, uint32_t length) {
-    uint8_t* const window = Unzip.Window;
-    const uint32_t from = source > Unzip.WindowPos ? source : Unzip.WindowPos;
-    const uint32_t chunk = WindowSize - from < length ? WindowSize - from : length;
-    uint8_t* to = window + Unzip.WindowPos;
-    if (int32_t(Unzip.WindowPos) - int32_t(source) >= int32_t(chunk)) {
-        std::memcpy(to, window + source, chunk);
-    } else {
-        for (uint32_t i = 0; i < chunk; i++) to[i] = window[source + i];
-    }
-    Unzip.WindowPos = uint16_t(Unzip.WindowPos + chunk);
-    return chunk;
-}
-
-// Copies a match of length bytes from source (a window index, taken modulo the window),
-// flushing the window whenever it fills.
-bool CopyMatch(uint32_t length, uint32_t source) {
-    do {
-        source &= WindowSize - 1;
-        const uint32_t chunk = CopyChunk(source, length);
-        length -= chunk;
-        source += chunk;
-        if (Unzip.WindowPos == WindowSize) {
-            if (!FlushWindow(uint16_t(WindowSize))) return false;
-            Unzip.WindowPos = 0;
-        }
-    } while (length > 0);
-    return true;
-}
-
 // Bytes that DecodeFast needs in InBuf before each symbol: one 8-byte load, which supplies
 // the 48 bits that the longest symbol (15 + 5 + 15 + 13 bits) can take.
 constexpr int32_t FastInputBytes = 8;
@@ -132,48 +86,15 @@ uint64_t Load64(const uint8_t* bytes) {
     return value;
 }
 
-// Room that CopyInside may write past a match's end: each copy moves whole 8-byte words.
-constexpr uint32_t CopySlack = 8;
-
-// Copies a match whose source lies wholly inside the written part of the window before `to`
-// (distance at most the write position), with CopySlack bytes of window after the match's
-// end. The words may overrun the end by up to 7 bytes; those bytes are older output (or the
-// zero bytes before the first) that later matches may still read, so they are saved first
-// and put back after. Each word reads only bytes written before it starts, so the words
-// copy exactly as a byte-by-byte copy would.
-void CopyInside(uint8_t* to, uint32_t distance, uint32_t length) {
-    uint8_t* const end = to + length;
-    uint8_t saved[CopySlack];
-    std::memcpy(saved, end, CopySlack);
-    const uint8_t* from = to - distance;
-    if (distance >= 8) {
-        do {
-            std::memcpy(to, from, 8);
-            to += 8;
-            from += 8;
-        } while (to < end);
-    } else if (distance == 1) {
-        const uint64_t repeated = 0x0101010101010101ull * *from;
-        do {
-            std::memcpy(to, &repeated, 8);
-            to += 8;
-        } while (to < end);
-    } else {
-        // A short period: after eight bytes one by one, the source steps back by whole
-        // periods to 8 bytes or more behind, and words repeat the same pattern.
-        for (int i = 0; i < 8; i++) to[i] = from[i];
-        to += 8;
-        from = to - (8 + distance - 1) / distance * distance;
-        for (; to < end; to += 8, from += 8) std::memcpy(to, from, 8);
-    }
-    std::memcpy(end, saved, CopySlack);
-}
+// Room that DecodeFast keeps before the block's end for each step: a longest match and its
+// copy's overrun, which is more than the literals of one refill.
+constexpr uint32_t FastRoom = MaxMatch + CopyOverrun;
 
 enum class FastStop { Room, EndOfBlock, BadCode };
 
-// Decodes symbols while at least FastInputBytes bytes are left in InBuf and a longest match
-// with its copy's slack fits before the window's end, so no symbol can refill the input (which is
-// where Aborted and InputEnded change) or fill the window. The bits are held in a 64-bit local
+// Decodes symbols while at least FastInputBytes bytes are left in InBuf and FastRoom bytes
+// before the logical block's end, so no symbol can refill the input (which is where Aborted
+// and InputEnded change) or fill the block. The bits are held in a 64-bit local
 // buffer; bits above its count are either zero or the stream's next bits, so reloading ORs equal
 // values. On leaving, whole bytes that were loaded but not used go back to InBuf (as far as
 // they came from it during this call): the reader then holds the same unread bit sequence as
@@ -189,6 +110,7 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
     uint32_t count = Unzip.BitCount;
     uint8_t* const window = Unzip.Window;
     uint32_t pos = Unzip.WindowPos;
+    const uint32_t posLimit = Unzip.WindowMark - FastRoom;
     const uint64_t literalMask = MaskBits[literalBits];
     FastStop stop = FastStop::Room;
     // The walk's reader: every bit it may ask for is already in the local buffer.
@@ -202,7 +124,7 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
         }
     } reader{bits, count};
 
-    while (end - in >= FastInputBytes && pos < WindowSize - MaxMatch - CopySlack) {
+    while (end - in >= FastInputBytes && pos < posLimit) {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
@@ -243,18 +165,8 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
         bits >>= entry->Op;
         count -= entry->Op;
 
-        if (distance <= pos) {
-            CopyInside(window + pos, distance, length);
-            pos += length;
-        } else {
-            // The source lies at the window's end (older output, or the zero bytes before the
-            // first) and may wrap to its start once; the destination stays clear of the end.
-            const uint32_t source = (pos - distance) & (WindowSize - 1);
-            Unzip.WindowPos = uint16_t(pos);
-            const uint32_t first = CopyChunk(source, length);
-            if (first < length) CopyChunk(0, length - first);
-            pos = Unzip.WindowPos;
-        }
+        CopyWithin(window + pos, distance, length);
+        pos += length;
     }
 
     const uint32_t unused = count >> 3;
@@ -265,19 +177,18 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
     Unzip.BitBuf = uint32_t(bits & ((uint64_t(1) << count) - 1));
     Unzip.BitCount = uint8_t(count);
     Unzip.InPos = int16_t(in - Unzip.InBuf);
-    Unzip.WindowPos = uint16_t(pos);
+    Unzip.WindowPos = pos;
     return stop;
 }
 
 bool FastPathFits() {
-    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes &&
-           Unzip.WindowPos < WindowSize - MaxMatch - CopySlack;
+    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes && WindowRoom() > FastRoom;
 }
 
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
                          int32_t literalBits, int32_t distanceBits) {
     while (!Unzip.Aborted && !Unzip.InputEnded) {
-        if (InflateFastPaths && FastPathFits()) {
+        if (Unzip.InflateFastPaths && FastPathFits()) {
             switch (DecodeFast(literals, literalBits, distances, distanceBits)) {
             case FastStop::Room: continue;
             case FastStop::EndOfBlock: return ResultOk;
@@ -289,7 +200,7 @@ UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* dista
         const HuffmanEntry* entry = HuffmanWalk(literals, literalBits, reader);
         if (entry == nullptr) return ResultBadData;
         if (entry->Op == OpLiteral) {
-            if (!Emit(uint8_t(entry->Value))) return ResultWriteFailed;
+            if (!PutByte(uint8_t(entry->Value))) return ResultWriteFailed;
             continue;
         }
         if (entry->Op == OpEndOfBlock) return ResultOk;
@@ -298,8 +209,8 @@ UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* dista
 
         entry = HuffmanWalk(distances, distanceBits, reader);
         if (entry == nullptr) return ResultBadData;
-        const uint16_t source = uint16_t(Unzip.WindowPos - entry->Value - TakeBits(entry->Op));
-        if (!CopyMatch(length, source)) return ResultWriteFailed;
+        const uint32_t distance = entry->Value + TakeBits(entry->Op);
+        if (!CopyMatch(distance, length)) return ResultWriteFailed;
     }
     return Unzip.Aborted ? ResultAborted : ResultReadFailed;
 }
@@ -313,25 +224,19 @@ UnzipResult InflateStored() {
 
     while (length > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
         // With no bits held, the exact path would take the next bytes of InBuf one by one
-        // and leave BitBuf and BitCount at 0; a run of them that needs no refill and fits
-        // before the window's end is copied at once.
+        // and leave BitBuf and BitCount at 0; a run of them that needs no refill is copied
+        // at once.
         const int32_t buffered = Unzip.InLast + 1 - Unzip.InPos;
-        if (InflateFastPaths && Unzip.BitCount == 0 && buffered > 0) {
-            uint32_t run = WindowSize - Unzip.WindowPos;
-            if (run > length) run = length;
-            if (run > uint32_t(buffered)) run = uint32_t(buffered);
-            std::memcpy(Unzip.Window + Unzip.WindowPos, Unzip.InBuf + Unzip.InPos, run);
+        if (Unzip.InflateFastPaths && Unzip.BitCount == 0 && buffered > 0) {
+            const uint32_t run = length < uint32_t(buffered) ? length : uint32_t(buffered);
+            const uint8_t* from = Unzip.InBuf + Unzip.InPos;
             Unzip.InPos = int16_t(Unzip.InPos + run);
-            Unzip.WindowPos = uint16_t(Unzip.WindowPos + run);
             length -= run;
-            if (Unzip.WindowPos == WindowSize) {
-                if (!FlushWindow(uint16_t(WindowSize))) return ResultWriteFailed;
-                Unzip.WindowPos = 0;
-            }
+            if (!PutBytes(from, run)) return ResultWriteFailed;
             continue;
         }
         length--;
-        if (!Emit(uint8_t(TakeBits(8)))) return ResultWriteFailed;
+        if (!PutByte(uint8_t(TakeBits(8)))) return ResultWriteFailed;
     }
     if (Unzip.Aborted) return ResultAborted;
     if (Unzip.InputEnded) return ResultReadFailed;
@@ -431,15 +336,20 @@ UnzipResult InflateBlock(int32_t& Last) {
 } // namespace
 
 UnzipResult Inflate() {
+    return InflatePaths(true);
+}
+
+UnzipResult InflatePaths(bool fastPaths) {
+    Unzip.InflateFastPaths = fastPaths;
     Unzip.InPos = 0;
     Unzip.InLast = -1;
-    Unzip.WindowPos = 0;
     Unzip.BitCount = 0;
     Unzip.BitBuf = 0;
+    StartWindow();
     int32_t last = 0;
     do {
         const UnzipResult result = InflateBlock(last);
         if (result != ResultOk) return result;
     } while (last == 0);
-    return FlushWindow(Unzip.WindowPos) ? ResultOk : ResultWriteFailed;
+    return FinishWindow() ? ResultOk : ResultWriteFailed;
 }

@@ -1,6 +1,5 @@
-// The decoders' input and output: 2,048-byte input blocks, window flushes with their CRC
-// under the bound of the declared size, the message pump and the progress poll that run
-// once per input block.
+// The decoders' input: 16 KiB input blocks, with the message pump and the progress poll that
+// run once per block (the output window pumps too, once per logical block).
 //
 // The input never fails loudly: a failed or empty read, or a read beyond the member's data
 // (more than CompressedSize + 2 bytes), only sets InputEnded while the buffer keeps serving
@@ -25,17 +24,6 @@ void RefillInput() {
         Unzip.InLast = int32_t(count) - 1;
     }
     Unzip.InPos = 0;
-}
-
-bool FlushWindow(uint16_t n) {
-    // Past the declared size nothing more is written: a crafted member cannot fill the disk.
-    Unzip.BytesWritten += n;
-    const bool withinLimit = Unzip.OutputLimit < 0 || Unzip.BytesWritten <= Unzip.OutputLimit;
-    uint32_t written = 0;
-    const uint32_t error =
-        withinLimit ? Platform::Write(Unzip.OutFile, Unzip.Window, n, written) : 0;
-    UpdateCrc(Unzip.Window, n);
-    return withinLimit && error == 0 && written == n;
 }
 
 void PumpMessages() {

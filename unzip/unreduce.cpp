@@ -4,18 +4,18 @@
 // back-reference of 3 to 385 bytes reaching at most 4,096 bytes back.
 //
 // Every bit pattern decodes to some output, so the decoder has no result for bad data; a
-// short or damaged stream is caught by the extractor's CRC check. The output ring is the
-// first 16 KiB of Window. A follower index is read with FollowerBits[n] <= 6 bits, so it
-// always lies inside its 64-entry set, even when it passes the set's count.
+// short or damaged stream is caught by the extractor's CRC check. Output goes to the output
+// window; a distance reaching before the first byte reads zero bytes. A follower index is read with
+// FollowerBits[n] <= 6 bits, so it always lies inside its 64-entry set, even when it passes the
+// set's count.
 #include "unzip/decoders.h"
-#include "unzip/matchcopy.h"
+#include "unzip/window.h"
 
 #include <array>
 #include <memory>
 
 namespace {
 
-constexpr uint16_t RingSize = 16384;
 constexpr uint8_t RunMarker = 144;
 constexpr int32_t SetEntries = 64;
 
@@ -101,12 +101,11 @@ UnzipResult Unreduce(uint16_t method) {
     Unzip.InPos = 0;
     Unzip.InLast = -1;
 
-    uint16_t outPos = 0;
+    StartWindow();
     uint8_t lastByte = 0;
     uint32_t matchByte = 0;
     uint32_t matchLength = 0;
     int32_t remaining = Unzip.UncompressedSize;
-    bool firstPass = true;
     enum { Plain, AfterMarker, ExtraLength, DistanceLow } matchState = Plain;
 
     const FollowerBlock followerBlock;
@@ -124,12 +123,12 @@ UnzipResult Unreduce(uint16_t method) {
                 break;
             }
             remaining--;
-            if (!PutByte<RingSize>(outPos, c, firstPass)) return ResultWriteFailed;
+            if (!PutByte(c)) return ResultWriteFailed;
             break;
         case AfterMarker:
             if (c == 0) {
                 remaining--;
-                if (!PutByte<RingSize>(outPos, RunMarker, firstPass)) return ResultWriteFailed;
+                if (!PutByte(RunMarker)) return ResultWriteFailed;
                 matchState = Plain;
                 break;
             }
@@ -148,8 +147,7 @@ UnzipResult Unreduce(uint16_t method) {
                                           256 +
                                       c + 1;
             remaining -= int32_t(count);
-            if (!CopyMatch<RingSize>(outPos, uint16_t(outPos - distance), count, firstPass))
-                return ResultWriteFailed;
+            if (!CopyMatch(distance, count)) return ResultWriteFailed;
             matchState = Plain;
             break;
         }
@@ -157,5 +155,5 @@ UnzipResult Unreduce(uint16_t method) {
         lastByte = c;
     }
     if (Unzip.Aborted) return ResultAborted;
-    return FlushWindow(outPos) ? ResultOk : ResultWriteFailed;
+    return FinishWindow() ? ResultOk : ResultWriteFailed;
 }

@@ -7,20 +7,19 @@
 // a node the compressor does not have: its prefix would survive a partial clear that frees
 // it in the compressor, and from then on the two tables would differ.
 //
-// Nothing is allocated: the staging area, the code table and the decode stack are carved
-// out of the extractor's 32 KiB Window, which fills it exactly (the table's region has room
-// for one entry more than it needs). The staging area sits at offset 0, so FlushWindow(n)
-// writes its first n bytes. Invariants the code relies on:
+// The code table and the decode stack live in one block owned by the running call; output
+// goes to the output window. Invariants the code relies on:
 // - the free list holds every free code in ascending order and NextFreeCode is its head, so
 //   new entries always take the lowest free code;
 // - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
 //   negated next free code (-258 to -8192): bit 14 tells the two apart, also while
 //   PartialClear has bit 15 set on in-use entries;
-// - a string walk pushes at most the 8,193 positions of DecodeStack; a longer one can only
-//   come from a circular chain in a corrupt stream and is refused.
+// - a string, its first byte included, takes at most the 8,193 positions of DecodeStack; a
+//   longer one can only come from a circular chain in a corrupt stream and is refused.
 #include "unzip/decoders.h"
+#include "unzip/window.h"
 
-#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,15 +29,8 @@ constexpr int16_t TableFull = LastTableCode + 1; // NextFreeCode when no code is
 constexpr uint16_t ControlCode = 256;
 constexpr uint8_t FirstCodeSize = 9;
 constexpr uint8_t LastCodeSize = 13;
-// One entry more than the codes 257 to 8191 need: the regions keep their place in Window.
-constexpr uint16_t TableEntries = LastTableCode - FirstTableCode + 2;
-
-constexpr uint16_t StageSize = 767;
+constexpr uint16_t TableEntries = LastTableCode - FirstTableCode + 1;
 constexpr uint16_t StackTopPosition = 8192;
-constexpr uint32_t PrefixOffset = StageSize;
-constexpr uint32_t SuffixOffset = PrefixOffset + 2 * TableEntries;
-constexpr uint32_t StackOffset = SuffixOffset + TableEntries;
-static_assert(StackOffset + StackTopPosition + 1 == WindowSize, "the regions fill Window");
 
 constexpr uint16_t MarkBit = 0x8000;
 constexpr uint16_t FreeBit = 0x4000;
@@ -49,41 +41,41 @@ int16_t NextFreeCode;
 // order, so a partial clear leaves them alone and costs no more than the part of the table
 // in use.
 int16_t HighestCodeInUse;
-// Bytes waiting in StagingArea, 0 to 766 between calls of StageByte.
-int16_t StagePos;
-uint8_t* StagingArea;
-uint8_t* PrefixTable; // 16-bit little-endian entries at an odd offset, read byte by byte
-uint8_t* SuffixTable;
-uint8_t* DecodeStack;
+
+struct ShrinkTables {
+    uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
+    uint8_t Suffix[TableEntries];
+    uint8_t DecodeStack[StackTopPosition + 1];
+};
+// Owned by the running Unshrink call.
+ShrinkTables* Tables;
+
+// Gives Tables a block for the life of one call.
+class TablesBlock {
+  public:
+    TablesBlock() : Block(std::make_unique<ShrinkTables>()) { Tables = Block.get(); }
+    ~TablesBlock() { Tables = nullptr; }
+    TablesBlock(const TablesBlock&) = delete;
+    TablesBlock& operator=(const TablesBlock&) = delete;
+
+  private:
+    std::unique_ptr<ShrinkTables> Block;
+};
 
 uint16_t PrefixBits(uint16_t code) {
-    const uint8_t* entry = PrefixTable + 2 * (code - FirstTableCode);
-    return uint16_t(entry[0] | entry[1] << 8);
+    return Tables->Prefix[code - FirstTableCode];
 }
 int16_t Prefix(uint16_t code) {
     return int16_t(PrefixBits(code));
 }
 void SetPrefixBits(uint16_t code, uint16_t bits) {
-    uint8_t* entry = PrefixTable + 2 * (code - FirstTableCode);
-    entry[0] = uint8_t(bits);
-    entry[1] = uint8_t(bits >> 8);
+    Tables->Prefix[code - FirstTableCode] = bits;
 }
 void SetPrefix(uint16_t code, int16_t value) {
     SetPrefixBits(code, uint16_t(value));
 }
 uint8_t& Suffix(uint16_t code) {
-    return SuffixTable[code - FirstTableCode];
-}
-
-bool StageByte(uint8_t b) {
-    StagingArea[StagePos++] = b;
-    if (StagePos < StageSize) return true;
-    StagePos = 0;
-    return FlushWindow(StageSize);
-}
-
-bool FlushStage() {
-    return FlushWindow(uint16_t(StagePos));
+    return Tables->Suffix[code - FirstTableCode];
 }
 
 // Frees every code that no code in use names as its prefix, the leaves of the code forest,
@@ -134,22 +126,19 @@ UnzipResult Unshrink() {
     Unzip.BitCount = 0;
     Unzip.BitBuf = 0;
 
-    StagingArea = Unzip.Window;
-    PrefixTable = Unzip.Window + PrefixOffset;
-    SuffixTable = Unzip.Window + SuffixOffset;
-    DecodeStack = Unzip.Window + StackOffset;
-    std::memset(Unzip.Window, 0, WindowSize);
+    StartWindow();
+    const TablesBlock tablesBlock;
+    uint8_t* const decodeStack = Tables->DecodeStack;
     for (int16_t c = FirstTableCode; c <= LastTableCode; c++) SetPrefix(c, int16_t(~c));
     NextFreeCode = FirstTableCode;
     HighestCodeInUse = FirstTableCode - 1;
 
     int16_t stackTop = StackTopPosition;
-    StagePos = 0;
     uint8_t codeSize = FirstCodeSize;
 
     int16_t previousCode = int16_t(ReadCode(codeSize));
     uint8_t firstByte = uint8_t(previousCode);
-    if (!StageByte(firstByte)) return ResultWriteFailed;
+    if (!PutByte(firstByte)) return ResultWriteFailed;
     // 64 bits: a 32-bit count of the member's bits would overflow from 256 MiB on.
     int64_t bitBudget = int64_t(Unzip.CompressedSize) * 8 - FirstCodeSize;
 
@@ -170,24 +159,26 @@ UnzipResult Unshrink() {
         }
         if (code < ControlCode) {
             firstByte = uint8_t(code);
-            if (!StageByte(firstByte)) return ResultWriteFailed;
+            if (!PutByte(firstByte)) return ResultWriteFailed;
         } else {
             int16_t walk = int16_t(code);
             if (Prefix(code) < 0) {
                 // A free code: in a sound stream the one about to be defined, the previous
                 // string followed by its own first byte.
-                DecodeStack[stackTop--] = firstByte;
+                decodeStack[stackTop--] = firstByte;
                 walk = previousCode;
             }
             while (walk > int16_t(ControlCode)) {
                 if (stackTop < 0) return ResultBadData;
-                DecodeStack[stackTop--] = Suffix(walk);
+                decodeStack[stackTop--] = Suffix(walk);
                 walk = Prefix(walk);
             }
+            // The string's first byte goes on the stack too, so the string leaves in one piece.
+            if (stackTop < 0) return ResultBadData;
             firstByte = uint8_t(walk);
-            if (!StageByte(firstByte)) return ResultWriteFailed;
-            for (int16_t p = int16_t(stackTop + 1); p <= int16_t(StackTopPosition); p++)
-                if (!StageByte(DecodeStack[p])) return ResultWriteFailed;
+            decodeStack[stackTop] = firstByte;
+            if (!PutBytes(decodeStack + stackTop, StackTopPosition + 1u - uint16_t(stackTop)))
+                return ResultWriteFailed;
             stackTop = StackTopPosition;
         }
         if (NextFreeCode < TableFull) {
@@ -200,5 +191,5 @@ UnzipResult Unshrink() {
         previousCode = int16_t(code);
     }
     if (Unzip.Aborted) return ResultAborted;
-    return FlushStage() ? ResultOk : ResultWriteFailed;
+    return FinishWindow() ? ResultOk : ResultWriteFailed;
 }

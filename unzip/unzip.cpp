@@ -44,7 +44,8 @@ class Extraction {
     // partialPath: where the output is written until it is moved into place; none when the
     // output is not a file of its own.
     explicit Extraction(const char* partialPath)
-        : Window(std::make_unique<uint8_t[]>(WindowSize)), PartialPath(partialPath) {
+        : Window(std::make_unique_for_overwrite<uint8_t[]>(OutBufSize + WindowSlack)),
+          PartialPath(partialPath) {
         Unzip.Window = Window.get();
         Unzip.Busy = true;
     }
@@ -65,17 +66,6 @@ class Extraction {
     std::unique_ptr<uint8_t[]> Window;
     const char* PartialPath;
 };
-
-UnzipResult RunDecoder(uint16_t method) {
-    if (method >= Zip::MethodReduced1 && method <= Zip::MethodReduced4) return Unreduce(method);
-    switch (method) {
-    case Zip::MethodStored: return CopyStored();
-    case Zip::MethodShrunk: return Unshrink();
-    case Zip::MethodImploded: return Explode();
-    case Zip::MethodDeflated: return Inflate();
-    default: return ResultUnsupportedMethod;
-    }
-}
 
 bool IsSupported(uint16_t method) {
     return method < 32 && (SupportedMethods() >> method & 1);
@@ -112,7 +102,6 @@ uint32_t ReadDescriptorCrc(uint16_t method) {
         // The stored copy bypassed the input buffer: reading resumes right after the data.
         Unzip.InPos = 0;
         Unzip.InLast = -1;
-        Unzip.WindowPos = 0;
         Unzip.BitCount = 0;
         Unzip.BitBuf = 0;
     } else {
@@ -190,7 +179,8 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
 
 // Runs the member's decoder into OutFile and checks the output against the declared size
 // and the CRC. InFile is closed at the end; OutFile stays open.
-UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId) {
+UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId,
+                         MemberDecoder decode) {
     Unzip.InputEnded = false;
     Unzip.NotifyWindow = notifyWindow;
     Unzip.NotifyId = notifyId;
@@ -201,7 +191,7 @@ UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId
 
     Unzip.Crc = 0xFFFFFFFF;
     Unzip.BytesWritten = 0;
-    UnzipResult result = RunDecoder(member.Method);
+    UnzipResult result = decode(member.Method);
     // A decoder stops at the flush that passes the limit; its write failure means bad data.
     const bool bounded = Unzip.OutputLimit >= 0;
     if (bounded && Unzip.BytesWritten > Unzip.OutputLimit) result = ResultBadData;
@@ -264,6 +254,17 @@ UnzipResult CommitOutput(const char* temporary, const char* path, uint16_t attri
 
 } // namespace
 
+UnzipResult DecodeByMethod(uint16_t method) {
+    if (method >= Zip::MethodReduced1 && method <= Zip::MethodReduced4) return Unreduce(method);
+    switch (method) {
+    case Zip::MethodStored: return CopyStored();
+    case Zip::MethodShrunk: return Unshrink();
+    case Zip::MethodImploded: return Explode();
+    case Zip::MethodDeflated: return Inflate();
+    default: return ResultUnsupportedMethod;
+    }
+}
+
 uint32_t SupportedMethods() {
     uint32_t methods = 1u << Zip::MethodStored | 1u << Zip::MethodShrunk |
                        1u << Zip::MethodImploded | 1u << Zip::MethodDeflated;
@@ -273,7 +274,7 @@ uint32_t SupportedMethods() {
 
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes) {
+                          const DeclaredSizes* DirectorySizes, MemberDecoder Decode) {
     if (!ClaimExtractor()) return ResultBusy;
 
     // The output path, with the backslash that marks a folder, must fit the path buffer; an
@@ -305,7 +306,7 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
     }
     if (error != 0) return ResultWriteFailed;
 
-    UnzipResult result = DecodeMember(member, NotifyWindow, NotifyId);
+    UnzipResult result = DecodeMember(member, NotifyWindow, NotifyId, Decode);
     StampFileTime(Unzip.OutFile, member.DosDateTime);
     Platform::Close(Unzip.OutFile);
 
@@ -335,7 +336,7 @@ UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
             OpenMember(ArchivePath, LocalHeaderOffset, DirectorySizes, member))
         return refused;
     if (Platform::OpenDiscard(Unzip.OutFile) != 0) return ResultWriteFailed;
-    const UnzipResult result = DecodeMember(member, 0, 0);
+    const UnzipResult result = DecodeMember(member, 0, 0, DecodeByMethod);
     Platform::Close(Unzip.OutFile);
     return result;
 }

@@ -1,11 +1,10 @@
 // The member extractor and the input/output layer that every decoder works through.
 //
 // One extraction at a time uses the module-wide UnzipState (guarded by Busy). Decoders read
-// the member only through ReadByte and NeedBits/DumpBits, and write only by placing bytes in
-// Window from index 0 and handing the first n of them to FlushWindow. Bits are taken least
-// significant first: the next unread bit is bit 0 of BitBuf, and whole input bytes enter
-// above the bits already held. No caller asks NeedBits for more than 16 bits, so BitCount
-// never exceeds 23 and every shift stays inside the 32-bit BitBuf.
+// the member only through ReadByte and NeedBits/DumpBits, and write only through the output
+// window (window.h). Bits are taken least significant first: the next unread bit is bit 0 of
+// BitBuf, and whole input bytes enter above the bits already held. No caller asks NeedBits for more
+// than 16 bits, so BitCount never exceeds 23 and every shift stays inside the 32-bit BitBuf.
 #pragma once
 #include "platform/files.h"
 #include <array>
@@ -23,8 +22,13 @@ enum UnzipResult : int32_t {
     ResultBusy = -1,
 };
 
+// The history every decoder may reach back into, and the output's logical block.
 constexpr uint32_t WindowSize = 32768;
-constexpr uint32_t InBufSize = 2048;
+// The output buffer: the history, then the output gathered for one write of 224 KiB.
+constexpr uint32_t OutBufSize = 8 * WindowSize;
+constexpr uint32_t WindowSlack = 16; // behind the buffer, for copies that overrun
+constexpr uint32_t InBufSize = 16384;
+static_assert(InBufSize <= 32767, "InPos, 16-bit signed, reaches InBufSize");
 constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters
 // Stands for a size that the local header does not give: the largest 32-bit signed value
 // less 100, so that counts compared with it cannot overflow.
@@ -40,10 +44,11 @@ constexpr std::array<uint16_t, 17> MaskBits = [] {
 struct UnzipState {
     Platform::File InFile;  // the archive; opened and closed by ExtractMember
     Platform::File OutFile; // the output; created and closed by ExtractMember
-    // 32,768 bytes, zero-filled by ExtractMember for every member and owned by it. Decoders
-    // keep their output here; Unshrink also carves its tables out of it.
+    // OutBufSize + WindowSlack bytes, owned by ExtractMember; laid out and written through
+    // by window.h, and read straight into by CopyStored.
     uint8_t* Window = nullptr;
-    uint16_t WindowPos = 0; // next free byte of Window, 0 to 32,768; set to 0 by each decoder
+    uint32_t WindowPos = 0;  // next free byte of Window, WindowSize to OutBufSize
+    uint32_t WindowMark = 0; // end of the current logical block; WindowPos reaching it flushes
     uint8_t InBuf[InBufSize] = {}; // input block; the local header is read into its start
     int16_t InPos = 0;             // next byte of InBuf to consume
     int32_t InLast = -1;           // last valid byte of InBuf; -1: empty
@@ -57,11 +62,12 @@ struct UnzipState {
     // The declared uncompressed size that bounds the output, -1 when none is known. A flush
     // that would pass it writes nothing and fails; an output that ends short of it fails.
     int64_t OutputLimit = -1;
-    int64_t BytesWritten = 0;  // output bytes flushed for this member, counted at 64 bits
-    uint16_t GpFlags = 0;      // general-purpose flags of the local header
-    uint32_t Crc = 0;          // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
-    int16_t Percent = 0;       // percentage last reported, 0 to 100
-    uint16_t NotifyWindow = 0; // progress receiver (zero-extended window handle); 0: none
+    int64_t BytesWritten = 0;     // output bytes flushed for this member, counted at 64 bits
+    uint16_t GpFlags = 0;         // general-purpose flags of the local header
+    bool InflateFastPaths = true; // Inflate's choice of loops for this member (inflate.h)
+    uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
+    int16_t Percent = 0;          // percentage last reported, 0 to 100
+    uint16_t NotifyWindow = 0;    // progress receiver (zero-extended window handle); 0: none
     // With a NotifyWindow: the notification's command identifier. Without: the virtual-key
     // code of the abort key, 0 for none.
     int16_t NotifyId = 0;
@@ -80,6 +86,10 @@ struct DeclaredSizes {
     uint32_t Uncompressed;
 };
 
+// The decoder of a member's compression method, as ExtractMember runs it.
+using MemberDecoder = UnzipResult (*)(uint16_t method);
+UnzipResult DecodeByMethod(uint16_t method);
+
 // Extracts the member whose local header lies at LocalHeaderOffset into OutputPath.
 // Attributes (Windows attribute bits; 0x10 also marks a folder) are given to the output at
 // the end. NotifyWindow and NotifyId: see UnzipState.
@@ -88,10 +98,12 @@ struct DeclaredSizes {
 // OutputPath as it was. The declared uncompressed size bounds the output (ResultBadData
 // beyond it or short of it). When the local header defers the sizes to a data descriptor,
 // DirectorySizes (from the member's directory entry) gives them; without it such a member
-// is decoded unbounded, up to the end of its compressed data.
+// is decoded unbounded, up to the end of its compressed data. Tests may pass a decoder of
+// their own.
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes = nullptr);
+                          const DeclaredSizes* DirectorySizes = nullptr,
+                          MemberDecoder Decode = DecodeByMethod);
 
 // Decodes and checks the member as ExtractMember does, into an output that stores nothing:
 // no file or folder is created and nothing is reported to a window.
@@ -101,9 +113,8 @@ UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
 // Bit m is set for every compression method m that ExtractMember decodes.
 uint32_t SupportedMethods();
 
-// Decoder input and output.
+// Decoder input and output (the output window: window.h).
 void RefillInput();
-bool FlushWindow(uint16_t n);
 void UpdateCrc(const uint8_t* data, uint32_t n);
 void PumpMessages();
 void PollProgress();

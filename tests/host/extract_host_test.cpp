@@ -3,6 +3,7 @@
 // an installed file.
 #include "platform/errors.h"
 #include "platform/posix/hooks.h"
+#include "tests/host/output_watch.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/unzip.h"
@@ -142,16 +143,16 @@ TEST(Progress, PercentagesInIntegerAndFloatingPoint) {
     EXPECT_EQ(Unzip.Percent, 7);
 }
 
-TEST(Flushes, AStoredMemberIsWrittenInWindowSizedFlushes) {
+TEST(Flushes, AStoredMemberIsWrittenWholeAndPumpsForEveryChunk) {
     Sandbox box;
-    box.Write("w.zip", BuildZip({StoredMember("w", PatternBytes(100000))}));
-    std::vector<uint32_t> writes;
-    Hooks::OnWrite = [&](uint32_t& count) {
-        writes.push_back(count);
-        return 0u;
-    };
+    const std::string content = PatternBytes(100000);
+    box.Write("w.zip", BuildZip({StoredMember("w", content)}));
+    OutputWatch watch;
     ASSERT_EQ(Extract(box, "w.zip", "w.bin"), ResultOk);
-    EXPECT_EQ(writes, (std::vector<uint32_t>{32768, 32768, 32768, 1696}));
+    EXPECT_EQ(watch.Written(), content.size());
+    EXPECT_TRUE(box.Read("w.bin") == content);
+    // One pump before decoding, then one for each of the four chunks of at most 32 KiB.
+    EXPECT_GE(watch.Pumps, 5);
 }
 
 TEST(Faults, FailuresMidMemberLeaveNoOutput) {

@@ -5,6 +5,7 @@
 // The result must be ResultOk and the output byte for byte the input. The host's abort,
 // write-failure and flush hooks check what only they can show.
 #include "platform/posix/hooks.h"
+#include "tests/host/output_watch.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/inflate.h"
@@ -112,13 +113,12 @@ ZipMember DeflatedMember(const std::string& name, const std::string& content, co
 void ExpectExtracts(const Sandbox& box, const std::string& archive, const std::string& content) {
     box.Write("o.zip", archive);
     for (bool fast : {false, true}) {
-        InflateFastPaths = fast;
         const UnzipResult result =
-            ExtractMember(box.Path("o.zip").c_str(), box.Path("o.bin").c_str(), 0, 0, 0, 0);
+            ExtractMember(box.Path("o.zip").c_str(), box.Path("o.bin").c_str(), 0, 0, 0, 0, nullptr,
+                          DecoderWithInflatePaths(fast));
         EXPECT_EQ(result, ResultOk) << (fast ? "fast paths" : "exact paths");
         EXPECT_TRUE(box.Read("o.bin") == content) << (fast ? "fast paths" : "exact paths");
     }
-    InflateFastPaths = true;
 }
 
 TEST(InflateOracle, EveryLevelAndStrategyOnSmallAndMediumInputs) {
@@ -171,18 +171,20 @@ TEST(InflateOracle, ZipcheckTestsAnArchiveOfEveryKind) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST(InflateHooks, OutputOfExactly32KiBIsOneFullFlushAndAnEmptyOne) {
+TEST(InflateHooks, EveryByteWrittenOnceAndAPumpForEveryBlock) {
     Sandbox box;
-    const std::string content = TextBytes(WindowSize);
-    box.Write("w.zip", BuildZip({DeflatedMember("w", content, Configs()[6], false)}));
-    std::vector<uint32_t> writes;
-    Hooks::OnWrite = [&](uint32_t& count) {
-        writes.push_back(count);
-        return 0u;
-    };
-    EXPECT_EQ(ExtractMember(box.Path("w.zip").c_str(), box.Path("w.bin").c_str(), 0, 0, 0, 0),
-              ResultOk);
-    EXPECT_EQ(writes, (std::vector<uint32_t>{WindowSize, 0}));
+    // Around the output's 32 KiB blocks and the 224 KiB gathered for each write.
+    for (size_t size : {WindowSize, OutBufSize - WindowSize, OutBufSize - WindowSize + 1}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        const std::string content = TextBytes(size);
+        box.Write("w.zip", BuildZip({DeflatedMember("w", content, Configs()[6], false)}));
+        OutputWatch watch;
+        EXPECT_EQ(ExtractMember(box.Path("w.zip").c_str(), box.Path("w.bin").c_str(), 0, 0, 0, 0),
+                  ResultOk);
+        EXPECT_EQ(watch.Written(), size);
+        EXPECT_TRUE(box.Read("w.bin") == content);
+        EXPECT_GE(size_t(watch.Pumps), size / WindowSize);
+    }
 }
 
 TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
@@ -190,14 +192,15 @@ TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
     const std::string content = TextBytes(2 << 20);
     box.Write("a.zip", BuildZip({DeflatedMember("a", content, Configs()[6], false)}));
     for (bool fast : {false, true}) {
-        InflateFastPaths = fast;
+        const MemberDecoder decoder = DecoderWithInflatePaths(fast);
         SCOPED_TRACE(fast ? "fast paths" : "exact paths");
 
         // The receiver asks to stop at the first change of the percentage.
         Hooks::OnProgress = [](uint16_t, int16_t, uint16_t* percent) {
             if (*percent > 0 && *percent < 100) *percent = 0xFFFF;
         };
-        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 1, 7),
+        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 1, 7,
+                                nullptr, decoder),
                   ResultAborted);
         EXPECT_FALSE(box.Exists("a.bin"));
         Hooks::OnProgress = nullptr;
@@ -207,13 +210,13 @@ TEST(InflateHooks, AbortAndWriteFailureStopTheDecoder) {
             if (++writes == 3) count = 100; // a short write
             return 0u;
         };
-        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 0, 0),
+        EXPECT_EQ(ExtractMember(box.Path("a.zip").c_str(), box.Path("a.bin").c_str(), 0, 0, 0, 0,
+                                nullptr, decoder),
                   ResultWriteFailed);
         EXPECT_EQ(writes, 3);
         EXPECT_FALSE(box.Exists("a.bin"));
         Hooks::OnWrite = nullptr;
     }
-    InflateFastPaths = true;
 }
 
 } // namespace

@@ -23,7 +23,8 @@ UnzipResult Extract(const Sandbox& box, const std::string& archive, const std::s
 
 TEST(ExtractMember, StoredMembersOfManySizes) {
     Sandbox box;
-    for (size_t size : {0u, 1u, 2047u, 2048u, 32768u, 32769u, 100000u}) {
+    for (size_t size : {0u, 1u, 2047u, 2048u, 32768u, 32769u, 100000u, OutBufSize - WindowSize,
+                        OutBufSize - WindowSize + 1, 600000u}) {
         const std::string content = PatternBytes(size, uint32_t(size));
         box.Write("s.zip", BuildZip({StoredMember("m", content)}));
         ASSERT_EQ(Extract(box, "s.zip", "out.bin"), ResultOk) << size;
@@ -56,9 +57,9 @@ std::string OneStoredBlock(const std::string& content) {
 
 TEST(ExtractMember, ADescriptorCrossingAnInputBlockIsReadWhole) {
     // With known sizes the input stops refilling 2 bytes past the member's data; the
-    // descriptor behind data that ends just before a 2,048-byte block must still be read.
+    // descriptor behind data that ends just before an input block must still be read.
     Sandbox box;
-    for (size_t packed = 2030; packed <= 2050; packed++) {
+    for (size_t packed = InBufSize - 18; packed <= InBufSize + 2; packed++) {
         const std::string content = PatternBytes(packed - 5, uint32_t(packed));
         ZipMember member = PackedMember("d", 8, OneStoredBlock(content), content);
         member.Flags = 8;

@@ -12,14 +12,17 @@
 
 namespace {
 
+// The decoder that the extractions below run; OnBothPaths sets it.
+MemberDecoder Decoder = DecodeByMethod;
+
 // Runs the body once with the exact paths and once with the fast ones.
 void OnBothPaths(const std::function<void()>& body) {
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast paths" : "exact paths");
-        InflateFastPaths = fast;
+        Decoder = DecoderWithInflatePaths(fast);
         body();
     }
-    InflateFastPaths = true;
+    Decoder = DecodeByMethod;
 }
 
 UnzipResult ExtractDeflated(const Sandbox& box, const std::string& stream,
@@ -31,7 +34,8 @@ UnzipResult ExtractDeflated(const Sandbox& box, const std::string& stream,
     }
     box.Write("a.zip", BuildZip({member}));
     std::filesystem::remove(box.Native("out.bin")); // a failed member keeps an earlier one
-    return ExtractMember(box.Path("a.zip").c_str(), box.Path("out.bin").c_str(), 0, 0, 0, 0);
+    return ExtractMember(box.Path("a.zip").c_str(), box.Path("out.bin").c_str(), 0, 0, 0, 0,
+                         nullptr, Decoder);
 }
 
 struct Crafted {
@@ -166,6 +170,16 @@ const Crafted Streams[] = {
          w.Match(258, 32768); // reads the byte at the write position itself
          w.Match(258, 300);   // the source wraps from the end to the start
          w.Match(150, 32000);
+         w.EndOfBlock();
+     },
+     ResultOk},
+    {"matches across the write-out of the gathered output reach the history kept",
+     [](DeflateWriter& w) {
+         w.BlockHeader(true, 1);
+         w.Literals(Text(OutBufSize - WindowSize - 100));
+         w.Match(258, 32768); // crosses the write-out
+         w.Match(258, 32768); // reads bytes from before it
+         w.Match(130, 1);
          w.EndOfBlock();
      },
      ResultOk},
@@ -436,9 +450,9 @@ TEST(Inflate, InputEndingBeforeTheLastBlock) {
     const std::string archive = BuildZip({PackedMember("m", 8, stream, w.Expected)});
     box.Write("cut.zip", archive.substr(0, 30 + 1 + stream.size() / 2));
     OnBothPaths([&] {
-        EXPECT_EQ(
-            ExtractMember(box.Path("cut.zip").c_str(), box.Path("out.bin").c_str(), 0, 0, 0, 0),
-            ResultReadFailed);
+        EXPECT_EQ(ExtractMember(box.Path("cut.zip").c_str(), box.Path("out.bin").c_str(), 0, 0, 0,
+                                0, nullptr, Decoder),
+                  ResultReadFailed);
         EXPECT_FALSE(box.Exists("out.bin"));
     });
 }

@@ -135,12 +135,12 @@ TEST(Unreduce, CraftedStreams) {
          {'X', 'a', 144, 127, 125, 0, 144, 128 | 1, 0},
          "X" + std::string(256, 'a') + "Xaaa"},
     };
-    // 16,380 bytes, then a match of 10 that crosses the end of the 16 KiB window.
+    // 16,380 bytes, then a match of 10 that crosses 16 KiB of output.
     std::vector<uint8_t> wrapping(16383, 'w');
     wrapping[16380] = 144;
     wrapping[16381] = 7;
     wrapping[16382] = 0;
-    cases.push_back({"a match across the window's end", 4, {}, wrapping, std::string(16390, 'w')});
+    cases.push_back({"a match across 16 KiB of output", 4, {}, wrapping, std::string(16390, 'w')});
     for (const Case& c : cases) {
         const Extracted got =
             ExtractOne(box, ReducedMember(c.Factor, CraftedStream(c.Sets, c.RunLayer), c.Content));

@@ -39,7 +39,7 @@ TEST(Unshrink, RoundTripsThroughTheShrinker) {
     } cases[] = {
         {"one byte", "x", {}},
         {"a few bytes", "abracadabra", {}},
-        {"767 bytes, one whole staging block", MixedBytes(767, 2), {}},
+        {"767 bytes", MixedBytes(767, 2), {}},
         {"768 bytes", MixedBytes(768, 3), {}},
         {"a run of one byte", std::string(100000, 'z'), {}},
         {"mixed, clears of the full table", MixedBytes(300000, 4), {}},

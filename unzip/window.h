@@ -1,0 +1,103 @@
+// The output window that every decoder writes through: one buffer, one write position, one
+// byte put, one copy from a distance back, and the flushes.
+//
+// Window holds OutBufSize bytes and WindowSlack more. Its first WindowSize bytes are history:
+// zero when a decoder starts, so that a distance reaching before the member's first byte reads
+// zero, and after each write-out the last WindowSize bytes of output. Output is placed from
+// WindowSize on. Every WindowSize bytes of output make a logical block, counted, checked
+// against the declared size and folded into the CRC when it fills (FlushWindow); the output
+// reaches the file only when the buffer is full, in one write of everything after the
+// history, and once at the end (FinishWindow). Any distance of 1 to WindowSize thus lies
+// inside the buffer behind WindowPos, and a copy never wraps.
+//
+// Between calls WindowPos lies below WindowMark, the end of the current logical block. The
+// bytes from WindowPos on are not output yet: copies may overrun into them, and into the slack
+// behind the buffer, by up to CopyOverrun bytes.
+#pragma once
+#include "unzip/unzip.h"
+
+#include <bit>
+#include <cstring>
+
+// Bytes that CopyWithin may write past a copy's end, and more.
+constexpr uint32_t CopyOverrun = 16;
+static_assert(WindowSlack >= CopyOverrun, "a copy at the buffer's end may overrun");
+
+// Prepares the window for a decoder: zero history, WindowPos at the first output byte.
+void StartWindow();
+
+// Closes the logical block that WindowPos has just filled: counts it, checks it against the
+// declared size, folds it into the CRC and pumps messages; writes the output out when the
+// buffer is full. False when the block passes the declared size (nothing more is written)
+// or the write fails.
+bool FlushWindow();
+
+// Ends the member's output: the last logical block, then everything not yet written. False
+// as FlushWindow.
+bool FinishWindow();
+
+// Places n bytes at WindowPos, flushing at each block's end. False when a flush fails.
+bool PutBytes(const uint8_t* bytes, uint32_t n);
+
+// Bytes that can be placed before the next flush is due.
+inline uint32_t WindowRoom() {
+    return Unzip.WindowMark - Unzip.WindowPos;
+}
+
+inline bool PutByte(uint8_t byte) {
+    Unzip.Window[Unzip.WindowPos++] = byte;
+    return Unzip.WindowPos < Unzip.WindowMark || FlushWindow();
+}
+
+// Copies length bytes from distance bytes before `to` (1 to WindowSize) to `to`, giving what a
+// byte-by-byte copy in ascending order gives: a distance shorter than the length repeats the
+// bytes just written. Moves whole 16- or 8-byte words, so it may write up to CopyOverrun - 1
+// bytes past the end; each word reads only bytes written before it.
+inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
+    static_assert(std::endian::native == std::endian::little, "words hold bytes in order");
+    uint8_t* const end = to + length;
+    const uint8_t* from = to - distance;
+    if (distance >= 16) {
+        do {
+            std::memcpy(to, from, 16);
+            to += 16;
+            from += 16;
+        } while (to < end);
+    } else if (distance >= 8) {
+        do {
+            std::memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+        } while (to < end);
+    } else if (distance == 1) {
+        const uint64_t repeated = 0x0101010101010101ull * *from;
+        do {
+            std::memcpy(to, &repeated, 8);
+            to += 8;
+        } while (to < end);
+    } else {
+        // A short period: after eight bytes one by one, the source steps back by whole
+        // periods to 8 bytes or more behind, and words repeat the same pattern.
+        for (int i = 0; i < 8; i++) to[i] = from[i];
+        to += 8;
+        from = to - (8 + distance - 1) / distance * distance;
+        for (; to < end; to += 8, from += 8) std::memcpy(to, from, 8);
+    }
+}
+
+// Copies a match of length bytes from distance bytes back (1 to WindowSize) to WindowPos,
+// flushing at each block's end. False when a flush fails.
+inline bool CopyMatch(uint32_t distance, uint32_t length) {
+    while (length >= WindowRoom()) {
+        const uint32_t chunk = WindowRoom();
+        CopyWithin(Unzip.Window + Unzip.WindowPos, distance, chunk);
+        Unzip.WindowPos += chunk;
+        length -= chunk;
+        if (!FlushWindow()) return false;
+    }
+    if (length > 0) {
+        CopyWithin(Unzip.Window + Unzip.WindowPos, distance, length);
+        Unzip.WindowPos += length;
+    }
+    return true;
+}
