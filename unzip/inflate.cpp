@@ -4,8 +4,8 @@
 // a full window (32,768 bytes) is flushed at once, so WindowPos is 0 to 32,767 between
 // symbols. Matches are copied inside the window in chunks that never cross its end; a
 // distance is not checked against the output so far, and reaches the window's earlier
-// content (zero bytes before the first 32 KiB are written). Tables are built per block and
-// freed before the block returns, on every path.
+// content (zero bytes before the first 32 KiB are written). Tables are built per block, in
+// storage that the block holds: nothing is allocated.
 //
 // Beside the exact paths, which take one byte at a time through NeedBits, two fast paths do
 // the same work while no refill of the input can happen: a stored run is copied straight
@@ -68,7 +68,12 @@ constexpr int8_t DistanceLookupBits = 6;
 
 // An empty set has no table. Decoding looks codes up here instead: a table of width 0 whose
 // one entry is invalid, so a code met in an empty set gives ResultBadData.
-constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0, nullptr};
+constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0};
+
+// The tables of a block: storage for the worst case of each set, no code above 15 bits.
+using CodeLengthTables = SizedHuffmanTables<19, 7, 7>;
+using LiteralTables = SizedHuffmanTables<288, 15, LiteralLookupBits>;
+using DistanceTables = SizedHuffmanTables<32, 15, DistanceLookupBits>;
 
 // The table and width that decoding looks codes up in; an empty set's is EmptySet.
 const HuffmanEntry* Lookup(const HuffmanTables& code) {
@@ -341,17 +346,14 @@ UnzipResult InflateStored() {
 UnzipResult InflateFixed() {
     uint16_t lengths[288];
     for (int s = 0; s < 288; s++) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    HuffmanTables literals;
-    // The fixed set is complete: only an allocation can fail (3), and that code is the
-    // block's result as it stands.
-    if (literals.Build(lengths, 288, 257, LengthBase.data(), LengthExtra.data(), 7) != 0)
-        return ResultReadFailed;
+    LiteralTables literals;
+    // The fixed set is complete and its storage holds the worst case: the build gives 0.
+    literals.Build(lengths, 288, 257, LengthBase.data(), LengthExtra.data(), LiteralLookupBits);
 
     for (int s = 0; s < 30; s++) lengths[s] = 5;
-    HuffmanTables distances;
-    const int32_t built =
-        distances.Build(lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), 5);
-    if (built != 0 && built != 1) return ResultBadData;
+    DistanceTables distances;
+    // Two spare codes: 1, an incomplete set, which decodes them as invalid.
+    distances.Build(lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), DistanceLookupBits);
 
     return InflateCodes(Lookup(literals), Lookup(distances), Width(literals), Width(distances));
 }
@@ -365,7 +367,7 @@ UnzipResult InflateDynamic() {
     for (int j = 0; j < lengthCodeCount; j++) lengths[CodeLengthOrder[j]] = uint16_t(TakeBits(3));
 
     {
-        HuffmanTables lengthCode;
+        CodeLengthTables lengthCode;
         // An incomplete code-length code is refused; one whose only code has one bit counts
         // as complete, and its spare code is refused when met below.
         if (lengthCode.Build(lengths, 19, 19, nullptr, nullptr, 7) != 0) return ResultBadData;
@@ -402,12 +404,12 @@ UnzipResult InflateDynamic() {
         }
     }
 
-    HuffmanTables literals;
+    LiteralTables literals;
     // An incomplete literal/length code is refused, except one whose only code has one bit.
     if (literals.Build(lengths, literalCount, 257, LengthBase.data(), LengthExtra.data(),
                        LiteralLookupBits) != 0)
         return ResultBadData;
-    HuffmanTables distances;
+    DistanceTables distances;
     // An incomplete distance code is used; its spare codes decode as invalid.
     const int32_t built =
         distances.Build(lengths + literalCount, distanceCount, 0, DistanceBase.data(),
