@@ -60,11 +60,12 @@ constexpr std::array<uint16_t, 32> DistanceBase = [] {
 
 constexpr uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
-// First-level widths of a dynamic block's tables. Ten bits resolve nearly every literal and
-// length code in one lookup; eleven measured no better, as the wider table costs more to fill
-// per block than it saves. The distance table gains nothing from more than six.
+// First-level widths of a block's tables. Ten bits resolve nearly every literal and length
+// code in one lookup; eleven measured worse, as the wider table costs more to fill per block
+// than it saves. Eight distance bits took slightly fewer instructions and branch misses than
+// six; the fixed block's codes (at most 9 and 5 bits) need no second level with these.
 constexpr int8_t LiteralLookupBits = 10;
-constexpr int8_t DistanceLookupBits = 6;
+constexpr int8_t DistanceLookupBits = 8;
 
 // An empty set has no table. Decoding looks codes up here instead: a table of width 0 whose
 // one entry is invalid, so a code met in an empty set gives ResultBadData.
