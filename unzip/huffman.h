@@ -53,8 +53,8 @@ constexpr uint32_t HuffmanCapacity(uint32_t symbols, int32_t longest, int32_t lo
     const int32_t widest = lookupBits > MaxRaisedLookupBits ? lookupBits : MaxRaisedLookupBits;
     for (int32_t width = lookupBits; width <= widest && width <= longest; width++) {
         const int32_t d = longest - width;
-        const uint32_t entries =
-            (1u << width) + symbols * (1u << d) / uint32_t(d + 1) + (d > 0 ? 1u << d : 0u);
+        const uint32_t subTables = d > 0 ? symbols * (1u << d) / uint32_t(d + 1) + (1u << d) : 0;
+        const uint32_t entries = (1u << width) + subTables;
         if (entries > most) most = entries;
     }
     return most > 0 ? most : 1u << longest;
