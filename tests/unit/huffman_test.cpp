@@ -283,8 +283,8 @@ TEST(BuildHuffman, StorageTooSmallForTheTablesGivesThree) {
 
 // Random sets of the sizes the decoders build, complete (grown by splitting codes, the
 // deepest ones first half of the time) and incomplete (some codes then dropped), deep
-// enough to need many sub-tables: each fits storage sized for its decoder and decodes every
-// pattern.
+// enough to need many sub-tables, and a set whose codes are all long: each fits storage
+// sized for its decoder and decodes every pattern.
 template <uint16_t Symbols, int32_t Longest, int32_t LookupBits> void ExpectRandomSetsFit() {
     std::mt19937 random(Symbols * 100 + LookupBits);
     for (int round = 0; round < 40; round++) {
@@ -306,18 +306,24 @@ template <uint16_t Symbols, int32_t Longest, int32_t LookupBits> void ExpectRand
         for (int length : leaves)
             lengths.push_back(uint16_t(incomplete && random() % 3 == 0 ? 0 : length));
         std::shuffle(lengths.begin(), lengths.end(), random);
-        const SymbolInfo info(Symbols);
         SizedHuffmanTables<Symbols, Longest, LookupBits> tables;
         const int32_t result = tables.Build(lengths.data(), uint16_t(lengths.size()), Symbols,
                                             nullptr, nullptr, LookupBits);
         ASSERT_TRUE(result == 0 || result == 1) << "round " << round << " result " << result;
         ExpectDecodesEverything(tables.Table, tables.LookupBits, lengths, Symbols);
     }
+    // Every code as long as the longest: the first level is raised, but no wider than the
+    // storage allows for.
+    const std::vector<uint16_t> allLong(Symbols, uint16_t(Longest));
+    SizedHuffmanTables<Symbols, Longest, LookupBits> tables;
+    ASSERT_EQ(tables.Build(allLong.data(), Symbols, Symbols, nullptr, nullptr, LookupBits), 1);
+    EXPECT_EQ(tables.LookupBits, MaxRaisedLookupBits);
+    ExpectDecodesEverything(tables.Table, tables.LookupBits, allLong, Symbols);
 }
 
 TEST(BuildHuffman, TheDecodersStorageHoldsTheirDeepestSets) {
     ExpectRandomSetsFit<288, 15, 10>();
-    ExpectRandomSetsFit<32, 15, 6>();
+    ExpectRandomSetsFit<32, 15, 8>();
     ExpectRandomSetsFit<256, 16, 9>();
     ExpectRandomSetsFit<64, 16, 7>();
 }
