@@ -143,8 +143,10 @@ UnzipResult Explode() {
     const uint16_t* distanceBases =
         dictionary8K ? ExplodeDistanceBase8K.data() : ExplodeDistanceBase4K.data();
 
-    // Declared in this order, the tables are freed distance first, literal last.
-    HuffmanTables literal, length, distance;
+    // Storage for the worst case of each tree: a literal tree of 256 codes, length and
+    // distance trees of 64, none longer than 16 bits.
+    SizedHuffmanTables<LiteralSymbols, 16, LiteralLookupBits> literal;
+    SizedHuffmanTables<TreeSymbols, 16, LengthLookupBits> length, distance;
     if (literalTree &&
         !ReadTree(LiteralSymbols, LiteralSymbols, nullptr, LiteralLookupBits, literal))
         return ResultBadData;

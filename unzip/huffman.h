@@ -1,45 +1,96 @@
-// Multi-level decoding tables for canonical prefix codes sent least significant bit first
+// Two-level decoding tables for canonical prefix codes sent least significant bit first
 // (Deflate and Implode). A first-level table indexed by LookupBits low bits resolves every
-// code of at most that length in one lookup; longer codes continue into sub-tables.
+// code of at most that length in one lookup; a longer code continues into the one sub-table
+// of its first LookupBits bits, as wide as the longest code that shares them.
+//
+// All tables of one build live in storage that the caller owns: nothing is allocated, and
+// sub-tables are found by their offset from the first-level table, so an entry is 4 bytes.
 #pragma once
 #include "unzip/unzip.h"
 #include <cstdint>
 
 struct HuffmanEntry {
     // 16 literal (Value is the symbol); 15 end of block; 99 invalid code; 17 to 32 link to
-    // the sub-table at Link, indexed by Op - 16 bits; otherwise Op extra bits follow and
-    // Value is the base.
+    // the sub-table at offset Value from the first-level table, indexed by Op - 16 bits;
+    // otherwise Op extra bits follow and Value is the base.
     uint8_t Op;
-    uint8_t Bits;       // bits to drop when this entry is taken
-    uint16_t Value;     // symbol or base; in a table header, the number of entries
-    HuffmanEntry* Link; // sub-table of a link; in a table header, the next table of the chain
+    uint8_t Bits;   // bits to drop when this entry is taken
+    uint16_t Value; // symbol, base, or a link's sub-table offset
 };
 
 constexpr uint8_t OpLiteral = 16;
 constexpr uint8_t OpEndOfBlock = 15;
 constexpr uint8_t OpInvalid = 99;
 
-// Results: 0 complete, 1 incomplete (usable; spare codes are OpInvalid), 2 bad lengths,
-// 3 no memory. After 0 and 1 the caller owns Table (may be none) and frees it.
+// A first-level table is widened to the shortest code's length (so that no lookup is wasted
+// on a set whose codes are all long) only up to this width.
+constexpr int32_t MaxRaisedLookupBits = 11;
+
+// Results: 0 complete (also an empty set and a single one-bit code), 1 incomplete (usable;
+// the spare codes decode as OpInvalid), 2 bad lengths, 3 the tables need more than Capacity
+// entries of Storage. After 0 and 1 Table is Storage, or none for an empty set (and for a
+// length above 16, result 2); after 2 and 3 it must not be used. Nothing is allocated, so
+// there is nothing to release. Storage sized by HuffmanCapacity for the caller's sets never
+// gives 3.
 int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCount,
-                     const uint16_t* Bases, const uint16_t* Extras, HuffmanEntry*& Table,
-                     int32_t& LookupBits);
+                     const uint16_t* Bases, const uint16_t* Extras, HuffmanEntry* Storage,
+                     uint32_t Capacity, HuffmanEntry*& Table, int32_t& LookupBits);
 
-// Releases every table of the chain that begins at table.
-void FreeHuffman(HuffmanEntry* table);
+// The most entries that the tables of a set of at most `symbols` codes no longer than
+// `longest` bits can take, when the caller asks for at least `lookupBits` first-level bits.
+//
+// With a first-level width W (at least lookupBits, at most MaxRaisedLookupBits unless asked
+// wider) and D = longest - W, the first level takes 2^W entries, and each W-bit prefix that
+// longer codes share takes a sub-table of 2^d entries, d + W being the longest code under
+// it (d <= D). The codes are canonical, so the real codes fill the code space from its start:
+// every prefix but the last one they reach is wholly covered by real codes, and covering a
+// prefix with one code of d + W bits takes at least d + 1 codes. As 2^d / (d + 1) grows
+// with d, such sub-tables hold at most symbols * 2^D / (D + 1) entries together; the last
+// prefix adds at most 2^D. The bound is the largest over the widths that the build may pick
+// (a narrower table when every code is shorter than W is smaller still).
+constexpr uint32_t HuffmanCapacity(uint32_t symbols, int32_t longest, int32_t lookupBits) {
+    uint32_t most = 0;
+    const int32_t widest = lookupBits > MaxRaisedLookupBits ? lookupBits : MaxRaisedLookupBits;
+    for (int32_t width = lookupBits; width <= widest && width <= longest; width++) {
+        const int32_t d = longest - width;
+        const uint32_t subTables = d > 0 ? symbols * (1u << d) / uint32_t(d + 1) + (1u << d) : 0;
+        const uint32_t entries = (1u << width) + subTables;
+        if (entries > most) most = entries;
+    }
+    return most > 0 ? most : 1u << longest;
+}
 
-// The tables of one build with their first-level width, released together by their owner.
+// The table of one build and its first-level width, as the decoders look codes up.
 struct HuffmanTables {
-    HuffmanEntry* Table = nullptr; // none for an empty set, or when the build kept nothing
+    const HuffmanEntry* Table = nullptr; // none for an empty set
     int32_t LookupBits = 0;
-    HuffmanTables() = default;
     HuffmanTables(const HuffmanTables&) = delete;
     HuffmanTables& operator=(const HuffmanTables&) = delete;
-    ~HuffmanTables() { FreeHuffman(Table); }
-    // BuildHuffman asked for lookupBits; the chain is kept when the build leaves one to free
-    // (results 0 and 1), also when the caller then refuses an incomplete code.
+    // BuildHuffman into this object's storage, asked for lookupBits; Table is kept for
+    // results 0 and 1, also when the caller then refuses an incomplete code.
     int32_t Build(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCount,
                   const uint16_t* Bases, const uint16_t* Extras, int32_t lookupBits);
+
+  protected:
+    HuffmanTables(HuffmanEntry* storage, uint32_t storageSize)
+        : Storage(storage), StorageSize(storageSize) {}
+    ~HuffmanTables() = default;
+
+  private:
+    HuffmanEntry* const Storage;
+    const uint32_t StorageSize;
+};
+
+// Tables with storage for the worst case of sets of at most Symbols codes of at most Longest
+// bits, asked for at least MinLookupBits first-level bits. The storage is left unset: a
+// build writes every entry that a lookup can reach.
+template <uint16_t Symbols, int32_t Longest, int32_t MinLookupBits>
+struct SizedHuffmanTables : HuffmanTables {
+    static constexpr uint32_t Size = HuffmanCapacity(Symbols, Longest, MinLookupBits);
+    SizedHuffmanTables() : HuffmanTables(Entries, Size) {}
+
+  private:
+    HuffmanEntry Entries[Size];
 };
 
 // Takes the n low bits of the shared bit reader: need n, keep the low n, drop n.
@@ -59,12 +110,15 @@ struct SharedBitReader {
     static void Drop(uint8_t n) { DumpBits(n); }
 };
 
-// The decoding walk: from the first-level entry that the low width bits pick, through the
-// links, to the final entry, whose bits are dropped. Returns none for an invalid code. A
+// The decoding walk: from the first-level entry that the low width bits pick, through a
+// link, to the final entry, whose bits are dropped. Returns none for an invalid code. A
 // Reader gives Peek(n), the bit buffer with at least n bits loaded, and Drop(n). Implode
 // sends its codes with every bit inverted, so its trees are indexed with the complement.
+// Always inlined: it is the inner step of every decoding loop, and out of line it costs a
+// call per symbol.
 template <bool Complemented = false, class Reader = SharedBitReader>
-const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table, uint32_t width, Reader& reader) {
+[[gnu::always_inline]] inline const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table,
+                                                              uint32_t width, Reader& reader) {
     const auto index = [&reader](uint32_t n) {
         const uint32_t bits = uint32_t(reader.Peek(uint8_t(n)));
         return (Complemented ? ~bits : bits) & MaskBits[n];
@@ -74,7 +128,7 @@ const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table, uint32_t width, Reade
         if (entry->Op == OpInvalid) return nullptr;
         reader.Drop(entry->Bits);
         const uint32_t n = entry->Op - OpLiteral;
-        entry = &entry->Link[index(n)];
+        entry = &table[entry->Value + index(n)];
     }
     reader.Drop(entry->Bits);
     return entry;

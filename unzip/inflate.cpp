@@ -2,8 +2,8 @@
 //
 // Every bit comes through the shared bit reader and every byte goes to the output window
 // (window.h). A distance is not checked against the output so far: one that reaches before
-// the member's first byte reads zero bytes. Tables are built per block and freed before the
-// block returns, on every path.
+// the member's first byte reads zero bytes. Tables are built per block, in storage that the
+// block holds: nothing is allocated.
 //
 // Beside the exact paths, which take one byte at a time through NeedBits, two fast paths do
 // the same work while no refill of the input can happen: a stored run is copied straight
@@ -57,15 +57,21 @@ constexpr std::array<uint16_t, 32> DistanceBase = [] {
 
 constexpr uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
-// First-level widths of a dynamic block's tables. Ten bits resolve nearly every literal and
-// length code in one lookup; eleven measured no better, as the wider table costs more to fill
-// per block than it saves. The distance table gains nothing from more than six.
+// First-level widths of a block's tables. Ten bits resolve nearly every literal and length
+// code in one lookup; eleven measured worse, as the wider table costs more to fill per block
+// than it saves. Eight distance bits took slightly fewer instructions and branch misses than
+// six; the fixed block's codes (at most 9 and 5 bits) need no second level with these.
 constexpr int8_t LiteralLookupBits = 10;
-constexpr int8_t DistanceLookupBits = 6;
+constexpr int8_t DistanceLookupBits = 8;
 
 // An empty set has no table. Decoding looks codes up here instead: a table of width 0 whose
 // one entry is invalid, so a code met in an empty set gives ResultBadData.
-constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0, nullptr};
+constexpr HuffmanEntry EmptySet{OpInvalid, 0, 0};
+
+// The tables of a block: storage for the worst case of each set, no code above 15 bits.
+using CodeLengthTables = SizedHuffmanTables<19, 7, 7>;
+using LiteralTables = SizedHuffmanTables<288, 15, LiteralLookupBits>;
+using DistanceTables = SizedHuffmanTables<32, 15, DistanceLookupBits>;
 
 // The table and width that decoding looks codes up in; an empty set's is EmptySet.
 const HuffmanEntry* Lookup(const HuffmanTables& code) {
@@ -246,17 +252,14 @@ UnzipResult InflateStored() {
 UnzipResult InflateFixed() {
     uint16_t lengths[288];
     for (int s = 0; s < 288; s++) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    HuffmanTables literals;
-    // The fixed set is complete: only an allocation can fail (3), and that code is the
-    // block's result as it stands.
-    if (literals.Build(lengths, 288, 257, LengthBase.data(), LengthExtra.data(), 7) != 0)
-        return ResultReadFailed;
+    LiteralTables literals;
+    // The fixed set is complete and its storage holds the worst case: the build gives 0.
+    literals.Build(lengths, 288, 257, LengthBase.data(), LengthExtra.data(), LiteralLookupBits);
 
     for (int s = 0; s < 30; s++) lengths[s] = 5;
-    HuffmanTables distances;
-    const int32_t built =
-        distances.Build(lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), 5);
-    if (built != 0 && built != 1) return ResultBadData;
+    DistanceTables distances;
+    // Two spare codes: 1, an incomplete set, which decodes them as invalid.
+    distances.Build(lengths, 30, 0, DistanceBase.data(), DistanceExtra.data(), DistanceLookupBits);
 
     return InflateCodes(Lookup(literals), Lookup(distances), Width(literals), Width(distances));
 }
@@ -270,7 +273,7 @@ UnzipResult InflateDynamic() {
     for (int j = 0; j < lengthCodeCount; j++) lengths[CodeLengthOrder[j]] = uint16_t(TakeBits(3));
 
     {
-        HuffmanTables lengthCode;
+        CodeLengthTables lengthCode;
         // An incomplete code-length code is refused; one whose only code has one bit counts
         // as complete, and its spare code is refused when met below.
         if (lengthCode.Build(lengths, 19, 19, nullptr, nullptr, 7) != 0) return ResultBadData;
@@ -307,12 +310,12 @@ UnzipResult InflateDynamic() {
         }
     }
 
-    HuffmanTables literals;
+    LiteralTables literals;
     // An incomplete literal/length code is refused, except one whose only code has one bit.
     if (literals.Build(lengths, literalCount, 257, LengthBase.data(), LengthExtra.data(),
                        LiteralLookupBits) != 0)
         return ResultBadData;
-    HuffmanTables distances;
+    DistanceTables distances;
     // An incomplete distance code is used; its spare codes decode as invalid.
     const int32_t built =
         distances.Build(lengths + literalCount, distanceCount, 0, DistanceBase.data(),

@@ -1,7 +1,7 @@
 // Files on the host: POSIX descriptors behind the engine's Windows-shaped file calls.
 #include "platform/files.h"
-#include "platform/posix/hooks.h"
 #include "platform/posix/paths.h"
+#include "platform/posix/seam.h"
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -55,8 +55,7 @@ uint32_t OpenDiscard(File& file) {
 
 uint32_t Read(File& file, void* buffer, uint32_t count, uint32_t& got) {
     got = 0;
-    if (Hooks::OnRead)
-        if (const uint32_t error = Hooks::OnRead(count)) return error;
+    if (const uint32_t error = Posix::Seam::ReadFault(count)) return error;
     auto* bytes = static_cast<char*>(buffer);
     while (got < count) {
         const ssize_t n = ::read(Descriptor(file), bytes + got, count - got);
@@ -70,8 +69,7 @@ uint32_t Read(File& file, void* buffer, uint32_t count, uint32_t& got) {
 
 uint32_t Write(File& file, const void* data, uint32_t count, uint32_t& written) {
     written = 0;
-    if (Hooks::OnWrite)
-        if (const uint32_t error = Hooks::OnWrite(count)) return error;
+    if (const uint32_t error = Posix::Seam::WriteFault(count)) return error;
     const auto* bytes = static_cast<const char*>(data);
     while (written < count) {
         const ssize_t n = ::write(Descriptor(file), bytes + written, count - written);
@@ -102,16 +100,14 @@ uint32_t Close(File& file) {
 }
 
 uint32_t DeleteFileAt(const char* path) {
-    if (Hooks::OnDelete)
-        if (const uint32_t error = Hooks::OnDelete(path)) return error;
+    if (const uint32_t error = Posix::Seam::DeleteFault(path)) return error;
     const auto host = Posix::HostPath(path);
     if (!host) return Posix::ErrorPathNotFound;
     return ::unlink(host->c_str()) == 0 ? 0 : Posix::ErrorFromErrno(errno, *host);
 }
 
 uint32_t MoveReplacing(const char* from, const char* to) {
-    if (Hooks::OnMove)
-        if (const uint32_t error = Hooks::OnMove(from, to)) return error;
+    if (const uint32_t error = Posix::Seam::MoveFault(from, to)) return error;
     const auto hostFrom = Posix::HostPath(from), hostTo = Posix::HostPath(to);
     if (!hostFrom || !hostTo) return Posix::ErrorPathNotFound;
     // Windows replaces no read-only file; the stand-in refuses it the same way.

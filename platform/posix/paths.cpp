@@ -1,14 +1,10 @@
 #include "platform/posix/paths.h"
+#include "platform/posix/seam.h"
 #include <cctype>
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace Platform::Posix {
-
-std::map<char, std::string>& Drives() {
-    static std::map<char, std::string> drives;
-    return drives;
-}
 
 char DriveKey(char letter) {
     return char(std::toupper(static_cast<unsigned char>(letter)));
@@ -18,9 +14,8 @@ std::optional<std::string> HostPath(const char* path) {
     std::string host(path);
     if (host.size() >= 2 && host[1] == ':' && std::isalpha(static_cast<unsigned char>(host[0]))) {
         const char drive = DriveKey(host[0]);
-        const auto mapped = Drives().find(drive);
-        if (mapped != Drives().end())
-            host = mapped->second + "/" + host.substr(2);
+        if (const auto mapped = Seam::MappedDrive(drive))
+            host = *mapped + "/" + host.substr(2);
         else if (drive == 'Z')
             host = "/" + host.substr(2);
         else

@@ -1,15 +1,14 @@
-// How the host platform reads the engine's paths: "X:" resolves to the folder registered for
-// drive X (Z: is the root, as under Wine, unless a test maps it), and every backslash is a
-// separator. errno values become the Windows system error codes the engine tests.
+// How the host platform reads the engine's paths: "X:" resolves to the folder that the seam
+// maps drive X to (Z: is the root, as under Wine, unless a test maps it), and every backslash
+// is a separator. errno values become the Windows system error codes the engine tests.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 namespace Platform::Posix {
 
-std::map<char, std::string>& Drives();
+// The drive letter in upper case, as drives are mapped.
 char DriveKey(char letter);
 
 // The host path of an engine path; none for a drive that is not mapped.

@@ -4,7 +4,9 @@
 // code (computed by the test) begins it, or to an invalid code when none does.
 #include "tests/support/deflatewriter.h"
 #include "unzip/huffman.h"
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -58,10 +60,11 @@ struct SymbolInfo {
 };
 
 struct Built {
+    // More than any set of this test needs, so that no build here runs out of room.
+    std::vector<HuffmanEntry> Storage = std::vector<HuffmanEntry>(1 << 17);
     int32_t Result;
-    HuffmanEntry* Table = nullptr;
+    const HuffmanEntry* Table = nullptr;
     int32_t LookupBits;
-    ~Built() { FreeHuffman(Table); }
 };
 
 void Build(Built& built, const std::vector<uint16_t>& lengths, int simpleCount, int lookupBits,
@@ -69,23 +72,27 @@ void Build(Built& built, const std::vector<uint16_t>& lengths, int simpleCount, 
     built.LookupBits = lookupBits;
     HuffmanEntry* table = nullptr;
     built.Result = BuildHuffman(lengths.data(), uint16_t(lengths.size()), uint16_t(simpleCount),
-                                info.Bases.data(), info.Extras.data(), table, built.LookupBits);
+                                info.Bases.data(), info.Extras.data(), built.Storage.data(),
+                                uint32_t(built.Storage.size()), table, built.LookupBits);
     if (built.Result == 0 || built.Result == 1) built.Table = table;
 }
 
 // Every pattern of the longest code's length decodes to the one symbol whose code begins it.
-void ExpectDecodesEverything(const Built& built, const std::vector<uint16_t>& lengths,
-                             int simpleCount) {
+void ExpectDecodesEverything(const HuffmanEntry* table, int32_t lookupBits,
+                             const std::vector<uint16_t>& lengths, int simpleCount) {
     std::vector<int> ints(lengths.begin(), lengths.end());
     const PrefixCode code(ints);
     int longest = 0;
     for (int length : ints) longest = std::max(longest, length);
-    for (uint32_t pattern = 0; pattern < (1u << longest); pattern++) {
-        int symbol = -1;
-        for (size_t s = 0; s < ints.size() && symbol < 0; s++)
-            if (ints[s] != 0 && (pattern & Mask(ints[s])) == Reversed(code.Codes[s], ints[s]))
-                symbol = int(s);
-        const Walked got = Walk(built.Table, built.LookupBits, pattern);
+    std::vector<int> owner(size_t(1) << longest, -1);
+    for (size_t s = 0; s < ints.size(); s++)
+        if (ints[s] != 0)
+            for (uint32_t pattern = Reversed(code.Codes[s], ints[s]); pattern < owner.size();
+                 pattern += 1u << ints[s])
+                owner[pattern] = int(s);
+    for (uint32_t pattern = 0; pattern < owner.size(); pattern++) {
+        const int symbol = owner[pattern];
+        const Walked got = Walk(table, lookupBits, pattern);
         if (symbol < 0) {
             ASSERT_EQ(got.Entry, nullptr) << "pattern " << pattern;
             continue;
@@ -157,8 +164,7 @@ TEST(BuildHuffman, AcceptedSetsDecodeEveryPattern) {
         ASSERT_EQ(built.Result, c.Result);
         ASSERT_EQ(built.LookupBits, c.FittedBits);
         ASSERT_NE(built.Table, nullptr);
-        EXPECT_EQ(built.Table[-1].Value, 1u << c.FittedBits) << "first-level header count";
-        ExpectDecodesEverything(built, c.Lengths, c.SimpleCount);
+        ExpectDecodesEverything(built.Table, built.LookupBits, c.Lengths, c.SimpleCount);
     }
 }
 
@@ -168,23 +174,29 @@ TEST(BuildHuffman, TablesHaveTheShapeTheDecodersRelyOn) {
         SCOPED_TRACE("fixed literal/length set: 8- and 9-bit codes in sub-tables");
         Built built;
         Build(built, FixedLiteralLengths(), 257, 7, info);
-        // The 8-bit code of literal 0 is 00110000: its first seven bits index a link.
+        // The 8-bit codes of literals 0 and 1 are 00110000 and 00110001: their first seven
+        // bits link to a one-bit sub-table.
         const HuffmanEntry& link = built.Table[Reversed(0x30, 8) & Mask(7)];
-        EXPECT_GT(link.Op, OpLiteral);
+        EXPECT_EQ(link.Op, 16 + 1);
         EXPECT_EQ(link.Bits, 7);
-        EXPECT_NE(link.Link, nullptr);
+        EXPECT_GE(link.Value, 1u << 7) << "the sub-table lies after the first level";
+        EXPECT_EQ(built.Table[link.Value + 0].Value, 0);
+        EXPECT_EQ(built.Table[link.Value + 1].Value, 1);
+        EXPECT_EQ(built.Table[link.Value + 1].Bits, 1);
     }
     {
-        SCOPED_TRACE("the sub-table under the end-of-block code stops at its 12 bits");
+        SCOPED_TRACE("a sub-table is as wide as the longest code of its prefix");
         Built built;
         Build(built, EndCodeOf12Bits(), 257, 9, info);
-        // End of block is 1111 1111 0000 (after 255 codes of 8 bits): its first nine bits.
+        // End of block is 1111 1111 0000 (after 255 codes of 8 bits); fourteen 13-bit codes
+        // share its first nine bits.
         const HuffmanEntry& link = built.Table[Reversed(0x1FE, 9)];
-        EXPECT_EQ(link.Op, 16 + 3);
+        EXPECT_EQ(link.Op, 16 + 4);
         EXPECT_EQ(link.Bits, 9);
-        EXPECT_EQ(link.Link[0].Op, OpEndOfBlock);
-        EXPECT_EQ(link.Link[0].Bits, 3);
-        EXPECT_EQ(link.Link[-1].Value, 8);
+        for (uint32_t index : {0u, 8u}) {
+            EXPECT_EQ(built.Table[link.Value + index].Op, OpEndOfBlock);
+            EXPECT_EQ(built.Table[link.Value + index].Bits, 3);
+        }
     }
     {
         SCOPED_TRACE("a single one-bit code: two entries, the second invalid");
@@ -211,11 +223,13 @@ TEST(BuildHuffman, RefusedAndEmptySets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
+        HuffmanEntry storage[1 << 7];
         HuffmanEntry untouched{};
         HuffmanEntry* table = &untouched;
         int32_t bits = 7;
-        const int32_t result = BuildHuffman(c.Lengths.data(), uint16_t(c.Lengths.size()), 0,
-                                            info.Bases.data(), info.Extras.data(), table, bits);
+        const int32_t result =
+            BuildHuffman(c.Lengths.data(), uint16_t(c.Lengths.size()), 0, info.Bases.data(),
+                         info.Extras.data(), storage, 1 << 7, table, bits);
         EXPECT_EQ(result, c.Result);
         if (c.TableCleared) {
             EXPECT_EQ(table, nullptr);
@@ -228,14 +242,90 @@ TEST(BuildHuffman, RefusedAndEmptySets) {
 
 TEST(BuildHuffman, ASymbolBeyondTheSimpleOnesNeedsBasesAndExtras) {
     const std::vector<uint16_t> lengths = Lengths({{4, 2}});
+    HuffmanEntry storage[4];
     HuffmanEntry* table = nullptr;
     int32_t bits = 2;
-    // Symbols 2 and 3 stand for themselves only below SimpleCount 2: without bases the build
-    // fails and releases what it made (the sanitizer build checks that nothing leaks).
-    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 2, nullptr, nullptr, table, bits), 2);
-    table = nullptr;
-    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 4, nullptr, nullptr, table, bits), 0);
-    FreeHuffman(table);
+    // Symbols 2 and 3 stand for themselves only below SimpleCount 2.
+    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 2, nullptr, nullptr, storage, 4, table, bits), 2);
+    EXPECT_EQ(BuildHuffman(lengths.data(), 4, 4, nullptr, nullptr, storage, 4, table, bits), 0);
+    EXPECT_EQ(table, storage);
+}
+
+TEST(BuildHuffman, StorageTooSmallForTheTablesGivesThree) {
+    // The fixed set under a 7-bit first level: 152 codes of 8 bits share 76 prefixes in
+    // two-entry sub-tables, 112 codes of 9 bits 28 prefixes in four-entry ones.
+    constexpr uint32_t FixedTablesEntries = (1u << 7) + 76 * 2 + 28 * 4;
+    const SymbolInfo info(257);
+    const std::vector<uint16_t> lengths = FixedLiteralLengths();
+    struct Case {
+        const char* What;
+        uint32_t Capacity;
+    } cases[] = {
+        {"no room for the first level", (1u << 7) - 1},
+        {"room for the first level only", 1u << 7},
+        {"one entry short of the sub-tables", FixedTablesEntries - 1},
+    };
+    std::vector<HuffmanEntry> storage(1 << 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        HuffmanEntry* table = nullptr;
+        int32_t bits = 7;
+        EXPECT_EQ(BuildHuffman(lengths.data(), 288, 257, info.Bases.data(), info.Extras.data(),
+                               storage.data(), c.Capacity, table, bits),
+                  3);
+    }
+    HuffmanEntry* table = nullptr;
+    int32_t bits = 7;
+    EXPECT_EQ(BuildHuffman(lengths.data(), 288, 257, info.Bases.data(), info.Extras.data(),
+                           storage.data(), FixedTablesEntries, table, bits),
+              0);
+}
+
+// Random sets of the sizes the decoders build, complete (grown by splitting codes, the
+// deepest ones first half of the time) and incomplete (some codes then dropped), deep
+// enough to need many sub-tables, and a set whose codes are all long: each fits storage
+// sized for its decoder and decodes every pattern.
+template <uint16_t Symbols, int32_t Longest, int32_t LookupBits> void ExpectRandomSetsFit() {
+    std::mt19937 random(Symbols * 100 + LookupBits);
+    for (int round = 0; round < 40; round++) {
+        std::vector<int> leaves{0};
+        while (int(leaves.size()) < Symbols) {
+            std::vector<size_t> splittable;
+            for (size_t i = 0; i < leaves.size(); i++)
+                if (leaves[i] < Longest) splittable.push_back(i);
+            if (splittable.empty()) break;
+            size_t pick = splittable[random() % splittable.size()];
+            if (round % 2 == 0)
+                for (size_t i : splittable)
+                    if (leaves[i] > leaves[pick]) pick = i;
+            leaves[pick]++;
+            leaves.push_back(leaves[pick]);
+        }
+        const bool incomplete = round % 4 == 3;
+        std::vector<uint16_t> lengths;
+        for (int length : leaves)
+            lengths.push_back(uint16_t(incomplete && random() % 3 == 0 ? 0 : length));
+        std::shuffle(lengths.begin(), lengths.end(), random);
+        SizedHuffmanTables<Symbols, Longest, LookupBits> tables;
+        const int32_t result = tables.Build(lengths.data(), uint16_t(lengths.size()), Symbols,
+                                            nullptr, nullptr, LookupBits);
+        ASSERT_TRUE(result == 0 || result == 1) << "round " << round << " result " << result;
+        ExpectDecodesEverything(tables.Table, tables.LookupBits, lengths, Symbols);
+    }
+    // Every code as long as the longest: the first level is raised, but no wider than the
+    // storage allows for.
+    const std::vector<uint16_t> allLong(Symbols, uint16_t(Longest));
+    SizedHuffmanTables<Symbols, Longest, LookupBits> tables;
+    ASSERT_EQ(tables.Build(allLong.data(), Symbols, Symbols, nullptr, nullptr, LookupBits), 1);
+    EXPECT_EQ(tables.LookupBits, MaxRaisedLookupBits);
+    ExpectDecodesEverything(tables.Table, tables.LookupBits, allLong, Symbols);
+}
+
+TEST(BuildHuffman, TheDecodersStorageHoldsTheirDeepestSets) {
+    ExpectRandomSetsFit<288, 15, 10>();
+    ExpectRandomSetsFit<32, 15, 8>();
+    ExpectRandomSetsFit<256, 16, 9>();
+    ExpectRandomSetsFit<64, 16, 7>();
 }
 
 } // namespace
