@@ -110,7 +110,11 @@ class Session:
             self.env.update(WINEARCH="win32", QEMU_CPU=EMULATED_CPU)
         if own_display or not os.environ.get("DISPLAY"):
             self._start_xvfb()
-        self._make_prefix()
+        try:
+            self._make_prefix()
+        except (SessionError, subprocess.SubprocessError, OSError):
+            self.close()
+            raise
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
@@ -126,8 +130,10 @@ class Session:
         self.env["DISPLAY"] = ":" + number
 
     def _make_prefix(self):
-        self.wine("wineboot.exe", "-i", timeout=120)
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
+        # Under emulation the first boot takes 20 to 70 s, more on a busy machine.
+        bound = 120 if self.patience == 1 else 360
+        self.wine("wineboot.exe", "-i", timeout=bound)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
         # One session for every program of the run: Debian's server ends with its last
         # program, and each new session would boot again (wineboot --init), which under
         # emulation is slow and now and then never ends. The first session must be over
