@@ -76,7 +76,7 @@ const Crafted Streams[] = {
          w.EndOfBlock();
      },
      ResultOk},
-    {"stored blocks starting mid-byte, across refills and the window's end",
+    {"stored blocks starting mid-byte, across refills and the output's first block",
      [](DeflateWriter& w) {
          w.BlockHeader(false, 1);
          w.Literals("ab");
@@ -162,13 +162,13 @@ const Crafted Streams[] = {
          w.EndOfBlock();
      },
      ResultOk},
-    {"a match of distance 32,768, and matches across the window's end",
+    {"a match of distance 32,768, and matches across the output's first block",
      [](DeflateWriter& w) {
          w.BlockHeader(true, 1);
          w.Literals(Text(32700));
-         w.Match(200, 100);   // the destination crosses the end
-         w.Match(258, 32768); // reads the byte at the write position itself
-         w.Match(258, 300);   // the source wraps from the end to the start
+         w.Match(200, 100);   // the destination crosses the block's end
+         w.Match(258, 32768); // the farthest distance, into the first block
+         w.Match(258, 300);   // the source lies wholly after the first block
          w.Match(150, 32000);
          w.EndOfBlock();
      },
@@ -192,9 +192,10 @@ const Crafted Streams[] = {
          w.EndOfBlock();
      },
      ResultOk},
-    {"the bytes just after a match's end keep their zeros, whatever the distance's class",
+    {"far matches after overrunning short ones read zero bytes, whatever the distance's class",
      [](DeflateWriter& w) {
-         // Each far match reads the bytes that the match before it ended in front of.
+         // Each short copy writes words past its end; each far match after it reaches before
+         // the first byte.
          w.BlockHeader(true, 1);
          w.Literals("ABCD");
          w.Match(3, 1);
