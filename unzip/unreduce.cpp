@@ -5,9 +5,9 @@
 //
 // Every bit pattern decodes to some output, so the decoder has no result for bad data; a
 // short or damaged stream is caught by the extractor's CRC check. Output goes to the output
-// window; a distance reaching before the first byte reads zero bytes. A follower index is read with
-// FollowerBits[n] <= 6 bits, so it always lies inside its 64-entry set, even when it passes the
-// set's count.
+// window; a distance reaching before the first byte reads zero bytes. A follower index is
+// read with FollowerBits[n] <= 6 bits, so it always lies inside its 64-entry set, even when
+// it passes the set's count.
 #include "unzip/decoders.h"
 #include "unzip/window.h"
 

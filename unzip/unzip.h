@@ -3,8 +3,9 @@
 // One extraction at a time uses the module-wide UnzipState (guarded by Busy). Decoders read
 // the member only through ReadByte and NeedBits/DumpBits, and write only through the output
 // window (window.h). Bits are taken least significant first: the next unread bit is bit 0 of
-// BitBuf, and whole input bytes enter above the bits already held. No caller asks NeedBits for more
-// than 16 bits, so BitCount never exceeds 23 and every shift stays inside the 32-bit BitBuf.
+// BitBuf, and whole input bytes enter above the bits already held. No caller asks NeedBits
+// for more than 16 bits, so BitCount never exceeds 23 and every shift stays inside the
+// 32-bit BitBuf.
 #pragma once
 #include "platform/files.h"
 #include <array>

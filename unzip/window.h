@@ -19,7 +19,7 @@
 #include <bit>
 #include <cstring>
 
-// Bytes that CopyWithin may write past a copy's end, and more.
+// Room kept for what CopyWithin writes past a copy's end (at most 15 bytes).
 constexpr uint32_t CopyOverrun = 16;
 static_assert(WindowSlack >= CopyOverrun, "a copy at the buffer's end may overrun");
 

@@ -1,5 +1,5 @@
 // Host stand-ins for the installer's platform services (COM has no host user): they answer from,
-// and record into, the variables of fakes.h.
+// and record into, the variables of app_fakes.h.
 #include "platform/posix/app_fakes.h"
 #include "platform/application.h"
 #include "platform/resources.h"
