@@ -60,10 +60,12 @@ struct UnzipState {
     int32_t CompressedSize = 0;
     int32_t BytesRead = 0; // archive bytes taken for this member, added by each refill
     int32_t UncompressedSize = 0;
-    // The declared uncompressed size that bounds the output, -1 when none is known. A flush
-    // that would pass it writes nothing and fails; an output that ends short of it fails.
+    // The declared uncompressed size that bounds the output, -1 when none is known. The block
+    // that passes it fails and nothing more is written; an output that ends short of it fails.
     int64_t OutputLimit = -1;
-    int64_t BytesWritten = 0;     // output bytes flushed for this member, counted at 64 bits
+    // Output bytes of this member in closed blocks (counted and in the CRC; the file receives
+    // them at the next write of the gathered output), counted at 64 bits.
+    int64_t BytesWritten = 0;
     uint16_t GpFlags = 0;         // general-purpose flags of the local header
     bool InflateFastPaths = true; // Inflate's choice of loops for this member (inflate.h)
     uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
