@@ -130,14 +130,15 @@ class Session:
         self.env["DISPLAY"] = ":" + number
 
     def _make_prefix(self):
-        # One server for the whole session, there before the first program: Debian's server
-        # ends as soon as no program is left, and under emulation it may end between a
-        # parent's exit and its child's start, which leaves the child and the session waiting
-        # for ever (seen during prefix boots). close() ends it.
-        os.makedirs(self.env["WINEPREFIX"])
-        subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
         # Under emulation the first boot takes 20 to 70 s, more on a busy machine.
-        self.wine("wineboot.exe", "-i", timeout=120 if self.patience == 1 else 360)
+        bound = 120 if self.patience == 1 else 360
+        self.wine("wineboot.exe", "-i", timeout=bound)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
+        # One session for every program of the run: Debian's server ends with its last
+        # program, and each new session would boot again (wineboot --init), which under
+        # emulation is slow and now and then never ends. The first session must be over
+        # before this: a server already running refuses -p and stays short-lived.
+        subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
         # Without a window manager Wine waits two seconds for each managed window to be
         # withdrawn; unmanaged windows close at once.
         self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
