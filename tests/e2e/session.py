@@ -130,9 +130,19 @@ class Session:
         self.env["DISPLAY"] = ":" + number
 
     def _make_prefix(self):
-        # Under emulation the first boot takes 20 to 70 s, more on a busy machine.
+        # Under emulation the first boot takes 20 to 70 s, more on a busy machine, and now and
+        # then never ends: its programs wait on a server that has gone (cause not found). Such
+        # a boot is ended and, once, made again from nothing, and the retry is printed.
         bound = 120 if self.patience == 1 else 360
-        self.wine("wineboot.exe", "-i", timeout=bound)
+        try:
+            self.wine("wineboot.exe", "-i", timeout=bound)
+        except subprocess.TimeoutExpired:
+            if self.patience == 1:
+                raise
+            print("RETRY: the prefix's first boot did not end within %d s; made again" % bound)
+            self._end_stranded()
+            shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
+            self.wine("wineboot.exe", "-i", timeout=bound)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
         # One session for every program of the run: Debian's server ends with its last
         # program, and each new session would boot again (wineboot --init), which under
@@ -143,6 +153,18 @@ class Session:
         # withdrawn; unmanaged windows close at once.
         self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
                   "/f", timeout=60)
+
+    def _end_stranded(self):
+        """Ends every program of the prefix, also those whose server is gone."""
+        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=60, stderr=subprocess.DEVNULL)
+        wanted = ("WINEPREFIX=" + self.env["WINEPREFIX"]).encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as environ:
+                    if wanted in environ.read().split(b"\0"):
+                        os.kill(int(pid), signal.SIGKILL)
+            except OSError:
+                pass
 
     def close(self):
         subprocess.run([WINESERVER, "-k"], env=self.env, timeout=60,
