@@ -110,26 +110,35 @@ struct SharedBitReader {
     static void Drop(uint8_t n) { DumpBits(n); }
 };
 
-// The decoding walk: from the first-level entry that the low width bits pick, through a
-// link, to the final entry, whose bits are dropped. Returns none for an invalid code. A
-// Reader gives Peek(n), the bit buffer with at least n bits loaded, and Drop(n). Implode
-// sends its codes with every bit inverted, so its trees are indexed with the complement.
-// Always inlined: it is the inner step of every decoding loop, and out of line it costs a
-// call per symbol.
+// The index that the low n bits of a Reader's buffer give, complemented for Implode.
+template <bool Complemented, class Reader>
+[[gnu::always_inline]] inline uint32_t HuffmanIndex(Reader& reader, uint32_t n) {
+    const uint32_t bits = uint32_t(reader.Peek(uint8_t(n)));
+    return (Complemented ? ~bits : bits) & MaskBits[n];
+}
+
+// The decoding walk from a first-level entry already looked up: through a link, to the final
+// entry, whose bits are dropped. Returns none for an invalid code. A Reader gives Peek(n),
+// the bit buffer with at least n bits loaded, and Drop(n). Implode sends its codes with every
+// bit inverted, so its trees are indexed with the complement. Always inlined: it is the inner
+// step of every decoding loop, and out of line it costs a call per symbol.
 template <bool Complemented = false, class Reader = SharedBitReader>
-[[gnu::always_inline]] inline const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table,
-                                                              uint32_t width, Reader& reader) {
-    const auto index = [&reader](uint32_t n) {
-        const uint32_t bits = uint32_t(reader.Peek(uint8_t(n)));
-        return (Complemented ? ~bits : bits) & MaskBits[n];
-    };
-    const HuffmanEntry* entry = &table[index(width)];
+[[gnu::always_inline]] inline const HuffmanEntry*
+HuffmanWalkFrom(const HuffmanEntry* table, const HuffmanEntry* entry, Reader& reader) {
     while (entry->Op > OpLiteral) {
         if (entry->Op == OpInvalid) return nullptr;
         reader.Drop(entry->Bits);
         const uint32_t n = entry->Op - OpLiteral;
-        entry = &table[entry->Value + index(n)];
+        entry = &table[entry->Value + HuffmanIndex<Complemented>(reader, n)];
     }
     reader.Drop(entry->Bits);
     return entry;
+}
+
+// The whole walk: from the first-level entry that the low width bits pick.
+template <bool Complemented = false, class Reader = SharedBitReader>
+[[gnu::always_inline]] inline const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table,
+                                                              uint32_t width, Reader& reader) {
+    return HuffmanWalkFrom<Complemented>(table, &table[HuffmanIndex<Complemented>(reader, width)],
+                                         reader);
 }

@@ -106,9 +106,10 @@ enum class FastStop { Room, EndOfBlock, BadCode };
 // they came from it during this call): the reader then holds the same unread bit sequence as
 // the exact path, only split differently between BitBuf and InBuf, which neither a later
 // refill (it comes when that sequence runs out) nor the data descriptor (read from the next
-// byte boundary) can tell apart.
-FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
-                    const HuffmanEntry* distances, int32_t distanceBits) {
+// byte boundary) can tell apart. Kept out of line: inlined beside the exact path, its values
+// no longer fit in the registers.
+[[gnu::noinline]] FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
+                                      const HuffmanEntry* distances, int32_t distanceBits) {
     const uint8_t* const start = Unzip.InBuf + Unzip.InPos;
     const uint8_t* const end = Unzip.InBuf + Unzip.InLast + 1;
     const uint8_t* in = start;
@@ -130,12 +131,19 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
         }
     } reader{bits, count};
 
-    while (end - in >= FastInputBytes && pos < posLimit) {
+    // Tops the buffer up to 56 bits at least with whole bytes.
+    const auto refill = [&] {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
+    };
 
-        const HuffmanEntry* entry = HuffmanWalk(literals, literalBits, reader);
+    // Each step ends with a refill and the first-level entry of the next symbol, so that its
+    // lookup runs while the step's last bytes are written.
+    refill();
+    const HuffmanEntry* next = &literals[bits & literalMask];
+    while (end - in >= FastInputBytes && pos < posLimit) {
+        const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
         if (entry == nullptr) {
             stop = FastStop::BadCode;
             break;
@@ -152,6 +160,8 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
                 count -= entry->Bits;
                 window[pos++] = uint8_t(entry->Value);
             }
+            refill();
+            next = &literals[bits & literalMask];
             continue;
         }
         if (entry->Op == OpEndOfBlock) {
@@ -171,6 +181,8 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
         bits >>= entry->Op;
         count -= entry->Op;
 
+        refill();
+        next = &literals[bits & literalMask];
         CopyWithin(window + pos, distance, length);
         pos += length;
     }
@@ -188,7 +200,9 @@ FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
 }
 
 bool FastPathFits() {
-    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes && WindowRoom() > FastRoom;
+    // DecodeFast's first refill may take 7 bytes before its first check: with these, its
+    // first step always runs.
+    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes + 7 && WindowRoom() > FastRoom;
 }
 
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,

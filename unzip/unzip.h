@@ -27,7 +27,7 @@ enum UnzipResult : int32_t {
 constexpr uint32_t WindowSize = 32768;
 // The output buffer: the history, then the output gathered for one write of 224 KiB.
 constexpr uint32_t OutBufSize = 8 * WindowSize;
-constexpr uint32_t WindowSlack = 16; // behind the buffer, for copies that overrun
+constexpr uint32_t WindowSlack = 32; // behind the buffer, for copies that overrun
 constexpr uint32_t InBufSize = 16384;
 static_assert(InBufSize <= 32767, "InPos, 16-bit signed, reaches InBufSize");
 constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters

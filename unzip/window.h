@@ -19,8 +19,8 @@
 #include <bit>
 #include <cstring>
 
-// Room kept for what CopyWithin writes past a copy's end (at most 15 bytes).
-constexpr uint32_t CopyOverrun = 16;
+// Room kept for what CopyWithin writes past a copy's end (at most 31 bytes).
+constexpr uint32_t CopyOverrun = 32;
 static_assert(WindowSlack >= CopyOverrun, "a copy at the buffer's end may overrun");
 
 // Prepares the window for a decoder: zero history, WindowPos at the first output byte.
@@ -58,11 +58,16 @@ inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
     uint8_t* const end = to + length;
     const uint8_t* from = to - distance;
     if (distance >= 16) {
-        do {
+        // Most matches are short: two words first, without a test between them.
+        std::memcpy(to, from, 16);
+        std::memcpy(to + 16, from + 16, 16);
+        to += 32;
+        from += 32;
+        while (to < end) {
             std::memcpy(to, from, 16);
             to += 16;
             from += 16;
-        } while (to < end);
+        }
     } else if (distance >= 8) {
         do {
             std::memcpy(to, from, 8);
