@@ -7,18 +7,18 @@
 // a node the compressor does not have: its prefix would survive a partial clear that frees
 // it in the compressor, and from then on the two tables would differ.
 //
-// The code table and the decode stack live in one block owned by the running call; output
-// goes to the output window. Invariants the code relies on:
+// The code table, its clear marks and the decode stack live in one block owned by the running call;
+// output goes to the output window. Invariants the code relies on:
 // - the free list holds every free code in ascending order and NextFreeCode is its head, so
 //   new entries always take the lowest free code;
 // - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
-//   negated next free code (-258 to -8192): bit 14 tells the two apart, also while
-//   PartialClear has bit 15 set on in-use entries;
+//   negated next free code (-258 to -8192): bit 14 tells the two apart;
 // - a string, its first byte included, takes at most the 8,193 positions of DecodeStack; a
 //   longer one can only come from a circular chain in a corrupt stream and is refused.
 #include "unzip/decoders.h"
 #include "unzip/window.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -32,7 +32,6 @@ constexpr uint8_t LastCodeSize = 13;
 constexpr uint16_t TableEntries = LastTableCode - FirstTableCode + 1;
 constexpr uint16_t StackTopPosition = 8192;
 
-constexpr uint16_t MarkBit = 0x8000;
 constexpr uint16_t FreeBit = 0x4000;
 
 // Head of the free list: 257 to 8191, or TableFull.
@@ -45,6 +44,7 @@ int16_t HighestCodeInUse;
 struct ShrinkTables {
     uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
     uint8_t Suffix[TableEntries];
+    uint8_t NamedAsPrefix[TableEntries]; // PartialClear's marks, by code as Suffix
     uint8_t DecodeStack[StackTopPosition + 1];
 };
 // Owned by the running Unshrink call.
@@ -83,23 +83,19 @@ uint8_t& Suffix(uint16_t code) {
 // HighestCodeInUse is examined: after an earlier clear, codes in use can lie above the head of
 // the free list, and the codes they name must stay.
 void PartialClear() {
-    for (int16_t c = FirstTableCode; c <= HighestCodeInUse; c++)
-        if (!(PrefixBits(c) & FreeBit)) SetPrefixBits(c, PrefixBits(c) | MarkBit);
+    uint8_t* const named = Tables->NamedAsPrefix;
+    std::memset(named, 0, sizeof Tables->NamedAsPrefix);
     for (int16_t c = FirstTableCode; c <= HighestCodeInUse; c++) {
-        const uint16_t entry = PrefixBits(c);
-        if (entry & FreeBit) continue;
-        const uint16_t prefix = entry & ~MarkBit;
-        // A corrupt stream can name a free code as a prefix: its entry keeps the form of a
-        // free entry.
-        if (prefix < FirstTableCode || PrefixBits(prefix) & FreeBit) continue;
-        SetPrefixBits(prefix, PrefixBits(prefix) & ~MarkBit);
+        const uint16_t prefix = PrefixBits(c);
+        // A corrupt stream can name a free code as a prefix: it is freed all the same.
+        if (!(prefix & FreeBit) && prefix >= FirstTableCode) named[prefix - FirstTableCode] = 1;
     }
-    // Free entries have bit 15 set as marked ones do; linked from the top down, the list
-    // comes out ascending, ahead of the codes above HighestCodeInUse (TableFull after 8191).
+    // Linked from the top down, the list comes out ascending, ahead of the codes above
+    // HighestCodeInUse (TableFull after 8191).
     int16_t next = int16_t(HighestCodeInUse + 1);
     int16_t highestInUse = FirstTableCode - 1;
     for (int16_t c = HighestCodeInUse; c >= FirstTableCode; c--) {
-        if (!(PrefixBits(c) & MarkBit)) {
+        if (!(PrefixBits(c) & FreeBit) && named[c - FirstTableCode]) {
             if (highestInUse < c) highestInUse = c;
             continue;
         }

@@ -48,7 +48,7 @@ bool FinishWindow() {
     return CloseBlock() && WriteOut();
 }
 
-bool PutBytes(const uint8_t* bytes, uint32_t n) {
+bool PutBytesAcross(const uint8_t* bytes, uint32_t n) {
     while (n >= WindowRoom()) {
         const uint32_t chunk = WindowRoom();
         std::memcpy(Unzip.Window + Unzip.WindowPos, bytes, chunk);

@@ -36,12 +36,22 @@ bool FlushWindow();
 // as FlushWindow.
 bool FinishWindow();
 
-// Places n bytes at WindowPos, flushing at each block's end. False when a flush fails.
-bool PutBytes(const uint8_t* bytes, uint32_t n);
+// Places n bytes at WindowPos, flushing at each block's end, however many blocks they fill.
+// False when a flush fails.
+bool PutBytesAcross(const uint8_t* bytes, uint32_t n);
 
 // Bytes that can be placed before the next flush is due.
 inline uint32_t WindowRoom() {
     return Unzip.WindowMark - Unzip.WindowPos;
+}
+
+// Places n bytes at WindowPos, as PutBytesAcross; bytes that leave the block open are placed
+// here, without a call.
+inline bool PutBytes(const uint8_t* bytes, uint32_t n) {
+    if (n >= WindowRoom()) return PutBytesAcross(bytes, n);
+    std::memcpy(Unzip.Window + Unzip.WindowPos, bytes, n);
+    Unzip.WindowPos += n;
+    return true;
 }
 
 inline bool PutByte(uint8_t byte) {
