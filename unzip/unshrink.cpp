@@ -18,6 +18,7 @@
 #include "unzip/decoders.h"
 #include "unzip/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -44,7 +45,7 @@ int16_t HighestCodeInUse;
 struct ShrinkTables {
     uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
     uint8_t Suffix[TableEntries];
-    uint8_t NamedAsPrefix[TableEntries]; // PartialClear's marks, by code as Suffix
+    uint8_t NamedAsPrefix[TableEntries + 1]; // PartialClear's marks, by code as Suffix, and a spare
     uint8_t DecodeStack[StackTopPosition + 1];
 };
 // Owned by the running Unshrink call.
@@ -83,27 +84,32 @@ uint8_t& Suffix(uint16_t code) {
 // HighestCodeInUse is examined: after an earlier clear, codes in use can lie above the head of
 // the free list, and the codes they name must stay.
 void PartialClear() {
+    // Which codes are kept depends on the data alone: both passes choose by arithmetic, as
+    // branches there mispredict about one code in four.
     uint8_t* const named = Tables->NamedAsPrefix;
     std::memset(named, 0, sizeof Tables->NamedAsPrefix);
     for (int16_t c = FirstTableCode; c <= HighestCodeInUse; c++) {
-        const uint16_t prefix = PrefixBits(c);
-        // A corrupt stream can name a free code as a prefix: it is freed all the same.
-        if (!(prefix & FreeBit) && prefix >= FirstTableCode) named[prefix - FirstTableCode] = 1;
+        const uint32_t prefix = PrefixBits(c);
+        // A corrupt stream can name a free code as a prefix: it is freed all the same. Codes
+        // that name nothing mark the spare slot at the end.
+        const uint32_t names = uint32_t(!(prefix & FreeBit)) & uint32_t(prefix >= FirstTableCode);
+        named[names * (prefix - FirstTableCode) + (1 - names) * TableEntries] = 1;
     }
     // Linked from the top down, the list comes out ascending, ahead of the codes above
     // HighestCodeInUse (TableFull after 8191).
-    int16_t next = int16_t(HighestCodeInUse + 1);
-    int16_t highestInUse = FirstTableCode - 1;
-    for (int16_t c = HighestCodeInUse; c >= FirstTableCode; c--) {
-        if (!(PrefixBits(c) & FreeBit) && named[c - FirstTableCode]) {
-            if (highestInUse < c) highestInUse = c;
-            continue;
-        }
-        SetPrefix(c, int16_t(-next));
-        next = c;
+    int32_t next = HighestCodeInUse + 1;
+    int32_t highestInUse = FirstTableCode - 1;
+    for (int32_t c = HighestCodeInUse; c >= FirstTableCode; c--) {
+        const uint32_t entry = PrefixBits(uint16_t(c));
+        // All ones when c is kept, else zero.
+        const uint32_t kept =
+            0u - (uint32_t(!(entry & FreeBit)) & uint32_t(named[c - FirstTableCode]));
+        SetPrefixBits(uint16_t(c), uint16_t((entry & kept) | (uint32_t(-next) & ~kept)));
+        next = int32_t((uint32_t(next) & kept) | (uint32_t(c) & ~kept));
+        highestInUse = std::max(highestInUse, int32_t(uint32_t(c) & kept));
     }
-    NextFreeCode = next;
-    HighestCodeInUse = highestInUse;
+    NextFreeCode = int16_t(next);
+    HighestCodeInUse = int16_t(highestInUse);
 }
 
 uint16_t ReadCode(uint8_t codeSize) {
