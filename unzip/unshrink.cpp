@@ -7,8 +7,8 @@
 // a node the compressor does not have: its prefix would survive a partial clear that frees
 // it in the compressor, and from then on the two tables would differ.
 //
-// The code table, its clear marks and the decode stack live in one block owned by the running call;
-// output goes to the output window. Invariants the code relies on:
+// The code table, its clear marks and the decode stack live in one block owned by the
+// running call; output goes to the output window. Invariants the code relies on:
 // - the free list holds every free code in ascending order and NextFreeCode is its head, so
 //   new entries always take the lowest free code;
 // - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
@@ -45,7 +45,7 @@ int16_t HighestCodeInUse;
 struct ShrinkTables {
     uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
     uint8_t Suffix[TableEntries];
-    uint8_t NamedAsPrefix[TableEntries + 1]; // PartialClear's marks, by code as Suffix, and a spare
+    uint8_t NamedAsPrefix[TableEntries + 1]; // PartialClear's marks by code, then a spare
     uint8_t DecodeStack[StackTopPosition + 1];
 };
 // Owned by the running Unshrink call.
