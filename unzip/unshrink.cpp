@@ -35,6 +35,10 @@ constexpr uint16_t StackTopPosition = 8192;
 
 constexpr uint16_t FreeBit = 0x4000;
 
+// A partial clear visits up to the whole table and writes nothing, and a stream may send
+// thousands of them: messages are pumped once per this many entries that clears visit.
+constexpr uint32_t ClearVisitsPerPump = 1u << 20;
+
 // Head of the free list: 257 to 8191, or TableFull.
 int16_t NextFreeCode;
 // The highest code in use, 256 when none is: the codes above it are free and linked in
@@ -137,6 +141,7 @@ UnzipResult Unshrink() {
 
     int16_t stackTop = StackTopPosition;
     uint8_t codeSize = FirstCodeSize;
+    uint32_t clearVisits = 0;
 
     int16_t previousCode = int16_t(ReadCode(codeSize));
     uint8_t firstByte = uint8_t(previousCode);
@@ -153,7 +158,12 @@ UnzipResult Unshrink() {
             if (action == 1) {
                 if (++codeSize > LastCodeSize) return ResultBadData;
             } else if (action == 2) {
+                clearVisits += uint32_t(HighestCodeInUse - FirstTableCode + 1);
                 PartialClear();
+                if (clearVisits >= ClearVisitsPerPump) {
+                    clearVisits = 0;
+                    PumpMessages();
+                }
             } else {
                 return ResultBadData;
             }

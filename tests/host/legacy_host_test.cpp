@@ -2,6 +2,7 @@
 // messages are pumped, an abort asked by the progress receiver, and failed writes.
 #include "platform/posix/hooks.h"
 #include "tests/host/output_watch.h"
+#include "tests/support/bitwriter.h"
 #include "tests/support/imploder.h"
 #include "tests/support/legacymember.h"
 #include "tests/support/reducer.h"
@@ -50,6 +51,43 @@ TEST(LegacyOutput, EveryByteOnceAndAPumpForEveryBlock) {
             EXPECT_GE(size_t(watch.Pumps), size / 32768);
         }
     }
+}
+
+// Partial clears write nothing and a stream may send thousands of them, each visiting most of
+// the table: the clears pump messages too, about once per million entries visited.
+TEST(LegacyOutput, AStormOfPartialClearsPumps) {
+    Sandbox box;
+    constexpr int Chain = 1000; // codes at the top of the table, each the prefix of the next
+    BitWriter stream;
+    std::string content = "a";
+    stream.Put('a', 9);
+    for (unsigned width = 9; width < 13; width++) {
+        stream.Put(256, width);
+        stream.Put(1, width);
+    }
+    // Leaves, freed by the first clear: 257 to 8191 - Chain, each "aa".
+    for (int i = 0; i < 7935 - Chain; i++) {
+        stream.Put('a', 13);
+        content += 'a';
+    }
+    // Each code is the one about to be defined: the previous string and its first byte.
+    std::string previous = "a";
+    for (uint32_t code = 8192 - Chain; code <= 8191; code++) {
+        stream.Put(code, 13);
+        previous += 'a';
+        content += previous;
+    }
+    // Each clear frees the chain's last code only, so the table stays nearly full: about 7.4
+    // million entries visited in all.
+    for (int i = 0; i < Chain; i++) {
+        stream.Put(256, 13);
+        stream.Put(2, 13);
+    }
+    OutputWatch watch;
+    const Extracted got = ExtractOne(box, PackedMember("s", 1, stream.Data(), content));
+    EXPECT_EQ(got.Result, ResultOk);
+    EXPECT_TRUE(got.Output == content);
+    EXPECT_GE(size_t(watch.Pumps), content.size() / 32768 + 7);
 }
 
 TEST(LegacyAbort, TheProgressReceiverStopsEveryDecoder) {
