@@ -131,17 +131,17 @@ enum class FastStop { Room, EndOfBlock, BadCode };
         }
     } reader{bits, count};
 
-    // Tops the buffer up to 56 bits at least with whole bytes.
-    const auto refill = [&] {
+    // Tops the buffer up to 56 bits at least with whole bytes and looks up the first-level
+    // entry of the next symbol. Each step ends with it, so that the lookup runs while the
+    // step's last bytes are written.
+    const auto refillAndLookUp = [&] {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
+        return &literals[bits & literalMask];
     };
 
-    // Each step ends with a refill and the first-level entry of the next symbol, so that its
-    // lookup runs while the step's last bytes are written.
-    refill();
-    const HuffmanEntry* next = &literals[bits & literalMask];
+    const HuffmanEntry* next = refillAndLookUp();
     while (end - in >= FastInputBytes && pos < posLimit) {
         const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
         if (entry == nullptr) {
@@ -160,8 +160,7 @@ enum class FastStop { Room, EndOfBlock, BadCode };
                 count -= entry->Bits;
                 window[pos++] = uint8_t(entry->Value);
             }
-            refill();
-            next = &literals[bits & literalMask];
+            next = refillAndLookUp();
             continue;
         }
         if (entry->Op == OpEndOfBlock) {
@@ -181,8 +180,7 @@ enum class FastStop { Room, EndOfBlock, BadCode };
         bits >>= entry->Op;
         count -= entry->Op;
 
-        refill();
-        next = &literals[bits & literalMask];
+        next = refillAndLookUp();
         CopyWithin(window + pos, distance, length);
         pos += length;
     }
