@@ -68,16 +68,11 @@ inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
     uint8_t* const end = to + length;
     const uint8_t* from = to - distance;
     if (distance >= 16) {
-        // Most matches are short: two words first, without a test between them.
+        // Most matches are short: two words, and only a longer match goes on.
         std::memcpy(to, from, 16);
         std::memcpy(to + 16, from + 16, 16);
-        to += 32;
-        from += 32;
-        while (to < end) {
-            std::memcpy(to, from, 16);
-            to += 16;
-            from += 16;
-        }
+        if (length <= 32) return;
+        for (to += 32, from += 32; to < end; to += 16, from += 16) std::memcpy(to, from, 16);
     } else if (distance >= 8) {
         do {
             std::memcpy(to, from, 8);
@@ -92,10 +87,12 @@ inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
         } while (to < end);
     } else {
         // A short period: after eight bytes one by one, the source steps back by whole
-        // periods to 8 bytes or more behind, and words repeat the same pattern.
+        // periods to 8 bytes or more behind (WholePeriods: the least multiple of the period
+        // that is 8 or more), and words repeat the same pattern.
+        static constexpr uint8_t WholePeriods[8] = {0, 8, 8, 9, 8, 10, 12, 14};
         for (int i = 0; i < 8; i++) to[i] = from[i];
         to += 8;
-        from = to - (8 + distance - 1) / distance * distance;
+        from = to - WholePeriods[distance];
         for (; to < end; to += 8, from += 8) std::memcpy(to, from, 8);
     }
 }
