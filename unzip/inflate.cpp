@@ -119,6 +119,7 @@ enum class FastStop { Room, EndOfBlock, BadCode };
     uint32_t pos = Unzip.WindowPos;
     const uint32_t posLimit = Unzip.WindowMark - FastRoom;
     const uint64_t literalMask = MaskBits[literalBits];
+    const uint64_t distanceMask = MaskBits[distanceBits];
     FastStop stop = FastStop::Room;
     // The walk's reader: every bit it may ask for is already in the local buffer.
     struct {
@@ -131,58 +132,82 @@ enum class FastStop { Room, EndOfBlock, BadCode };
         }
     } reader{bits, count};
 
-    // Tops the buffer up to 56 bits at least with whole bytes and looks up the first-level
-    // entry of the next symbol. Each step ends with it, so that the lookup runs while the
-    // step's last bytes are written.
-    const auto refillAndLookUp = [&] {
+    // Tops the buffer up to 56 bits at least with whole bytes. Each step ends with one
+    // refill; the next symbol's first-level entry is looked up after it, so that the lookup
+    // runs while the step's last bytes are written, or before it when the bits already held
+    // gave that entry.
+    const auto refill = [&] {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
+    };
+    const auto refillAndLookUp = [&] {
+        refill();
         return &literals[bits & literalMask];
     };
 
+    // Steps that may run before the input or the room runs short: each step starts with
+    // FastInputBytes in InBuf and takes at most 7 bytes, and starts before posLimit and
+    // writes at most MaxMatch bytes. Counting them down tests one register per step.
+    const auto stepsLeft = [&]() -> uint32_t {
+        if (end - in < FastInputBytes || pos >= posLimit) return 0;
+        const uint32_t inputSteps = uint32_t(end - in - FastInputBytes) / 7 + 1;
+        const uint32_t outputSteps = (posLimit - pos - 1) / MaxMatch + 1;
+        return inputSteps < outputSteps ? inputSteps : outputSteps;
+    };
+
     const HuffmanEntry* next = refillAndLookUp();
-    while (end - in >= FastInputBytes && pos < posLimit) {
-        const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
-        if (entry == nullptr) {
-            stop = FastStop::BadCode;
-            break;
-        }
-        if (entry->Op == OpLiteral) {
-            window[pos++] = uint8_t(entry->Value);
-            // Further literals that the first level resolves come from the same refill while
-            // a whole first-level index is loaded. Each takes a bit at least, so one refill
-            // writes fewer than 64 bytes, well inside the room kept for a longest match.
-            while (count >= uint32_t(literalBits)) {
-                entry = &literals[bits & literalMask];
-                if (entry->Op != OpLiteral) break;
-                bits >>= entry->Bits;
-                count -= entry->Bits;
-                window[pos++] = uint8_t(entry->Value);
+    for (uint32_t steps = stepsLeft(); steps > 0 && stop == FastStop::Room; steps = stepsLeft()) {
+        for (; steps > 0; steps--) {
+            const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
+            if (entry == nullptr) {
+                stop = FastStop::BadCode;
+                break;
             }
+            if (entry->Op == OpLiteral) {
+                window[pos++] = uint8_t(entry->Value);
+                // Further literals that the first level resolves come from the same refill while
+                // a whole first-level index is loaded. Each takes a bit at least, so one refill
+                // writes fewer than 64 bytes, well inside the room kept for a longest match.
+                for (;;) {
+                    if (count < uint32_t(literalBits)) {
+                        next = refillAndLookUp();
+                        break;
+                    }
+                    entry = &literals[bits & literalMask];
+                    if (entry->Op != OpLiteral) {
+                        // The entry stays valid: a refill leaves the bits it was looked up by.
+                        refill();
+                        next = entry;
+                        break;
+                    }
+                    bits >>= entry->Bits;
+                    count -= entry->Bits;
+                    window[pos++] = uint8_t(entry->Value);
+                }
+                continue;
+            }
+            if (entry->Op == OpEndOfBlock) {
+                stop = FastStop::EndOfBlock;
+                break;
+            }
+            const uint32_t length = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
+            bits >>= entry->Op;
+            count -= entry->Op;
+
+            entry = HuffmanWalkFrom(distances, &distances[bits & distanceMask], reader);
+            if (entry == nullptr) {
+                stop = FastStop::BadCode;
+                break;
+            }
+            const uint32_t distance = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
+            bits >>= entry->Op;
+            count -= entry->Op;
+
             next = refillAndLookUp();
-            continue;
+            CopyWithin(window + pos, distance, length);
+            pos += length;
         }
-        if (entry->Op == OpEndOfBlock) {
-            stop = FastStop::EndOfBlock;
-            break;
-        }
-        const uint32_t length = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
-        bits >>= entry->Op;
-        count -= entry->Op;
-
-        entry = HuffmanWalk(distances, distanceBits, reader);
-        if (entry == nullptr) {
-            stop = FastStop::BadCode;
-            break;
-        }
-        const uint32_t distance = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
-        bits >>= entry->Op;
-        count -= entry->Op;
-
-        next = refillAndLookUp();
-        CopyWithin(window + pos, distance, length);
-        pos += length;
     }
 
     const uint32_t unused = count >> 3;
