@@ -96,11 +96,15 @@ uint64_t Load64(const uint8_t* bytes) {
 // copy's overrun, which is more than the literals of one refill.
 constexpr uint32_t FastRoom = MaxMatch + CopyOverrun;
 
+// A step that starts with a literal writes fewer than this many bytes: a refill leaves at
+// most 63 bits, and each literal takes one at least.
+constexpr uint32_t LiteralRunRoom = 64;
+
 enum class FastStop { Room, EndOfBlock, BadCode };
 
-// Decodes symbols while at least FastInputBytes bytes are left in InBuf and FastRoom bytes
-// before the logical block's end, so no symbol can refill the input (which is where Aborted
-// and InputEnded change) or fill the block. The bits are held in a 64-bit local
+// Decodes symbols while at least FastInputBytes bytes are left in InBuf and the next symbol
+// surely fits before the logical block's end, so no symbol can refill the input (which is
+// where Aborted and InputEnded change) or fill the block. The bits are held in a 64-bit local
 // buffer; bits above its count are either zero or the stream's next bits, so reloading ORs equal
 // values. On leaving, whole bytes that were loaded but not used go back to InBuf (as far as
 // they came from it during this call): the reader then holds the same unread bit sequence as
@@ -117,7 +121,8 @@ enum class FastStop { Room, EndOfBlock, BadCode };
     uint32_t count = Unzip.BitCount;
     uint8_t* const window = Unzip.Window;
     uint32_t pos = Unzip.WindowPos;
-    const uint32_t posLimit = Unzip.WindowMark - FastRoom;
+    const uint32_t mark = Unzip.WindowMark;
+    const uint32_t posLimit = mark - FastRoom;
     const uint64_t literalMask = MaskBits[literalBits];
     const uint64_t distanceMask = MaskBits[distanceBits];
     FastStop stop = FastStop::Room;
@@ -146,17 +151,26 @@ enum class FastStop { Room, EndOfBlock, BadCode };
         return &literals[bits & literalMask];
     };
 
+    const HuffmanEntry* next = refillAndLookUp();
+
     // Steps that may run before the input or the room runs short: each step starts with
     // FastInputBytes in InBuf and takes at most 7 bytes, and starts before posLimit and
-    // writes at most MaxMatch bytes. Counting them down tests one register per step.
+    // writes at most MaxMatch bytes. Counting them down tests one register per step. Closer
+    // to the block's end, steps go one at a time while the next symbol surely fits: a
+    // literal run, or a match whose longest length ends before the block does.
     const auto stepsLeft = [&]() -> uint32_t {
-        if (end - in < FastInputBytes || pos >= posLimit) return 0;
+        if (end - in < FastInputBytes) return 0;
         const uint32_t inputSteps = uint32_t(end - in - FastInputBytes) / 7 + 1;
-        const uint32_t outputSteps = (posLimit - pos - 1) / MaxMatch + 1;
-        return inputSteps < outputSteps ? inputSteps : outputSteps;
+        if (pos < posLimit) {
+            const uint32_t outputSteps = (posLimit - pos - 1) / MaxMatch + 1;
+            return inputSteps < outputSteps ? inputSteps : outputSteps;
+        }
+        const uint32_t room = mark - pos;
+        if (next->Op == OpLiteral) return room > LiteralRunRoom;
+        if (next->Op < OpEndOfBlock) return next->Value + MaskBits[next->Op] < room;
+        return next->Op == OpEndOfBlock;
     };
 
-    const HuffmanEntry* next = refillAndLookUp();
     for (uint32_t steps = stepsLeft(); steps > 0 && stop == FastStop::Room; steps = stepsLeft()) {
         for (; steps > 0; steps--) {
             const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
@@ -168,7 +182,7 @@ enum class FastStop { Room, EndOfBlock, BadCode };
                 window[pos++] = uint8_t(entry->Value);
                 // Further literals that the first level resolves come from the same refill while
                 // a whole first-level index is loaded. Each takes a bit at least, so one refill
-                // writes fewer than 64 bytes, well inside the room kept for a longest match.
+                // writes fewer than LiteralRunRoom bytes.
                 for (;;) {
                     if (count < uint32_t(literalBits)) {
                         next = refillAndLookUp();
@@ -224,8 +238,8 @@ enum class FastStop { Room, EndOfBlock, BadCode };
 
 bool FastPathFits() {
     // DecodeFast's first refill may take 7 bytes before its first check: with these, its
-    // first step always runs.
-    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes + 7 && WindowRoom() > FastRoom;
+    // first step runs unless the next symbol may not fit.
+    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes + 7 && WindowRoom() > LiteralRunRoom;
 }
 
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
@@ -233,7 +247,9 @@ UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* dista
     while (!Unzip.Aborted && !Unzip.InputEnded) {
         if (Unzip.InflateFastPaths && FastPathFits()) {
             switch (DecodeFast(literals, literalBits, distances, distanceBits)) {
-            case FastStop::Room: continue;
+            // The fast loop stopped before a symbol that it could not take: the exact path
+            // takes it, so that every call makes progress.
+            case FastStop::Room: break;
             case FastStop::EndOfBlock: return ResultOk;
             case FastStop::BadCode: return ResultBadData;
             }
