@@ -124,9 +124,12 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
             entry.Op = uint8_t(Extras[s - SimpleCount]);
             entry.Value = Bases[s - SimpleCount];
         }
+        // An entry with extra bits counts them in Bits too: a decoder that holds the bits
+        // takes the code and its extra bits with one shift.
+        const uint32_t extra = entry.Op < OpEndOfBlock ? entry.Op : 0;
         const uint32_t index = Reversed(code, length);
         if (uint32_t(length) <= width) {
-            entry.Bits = uint8_t(length);
+            entry.Bits = uint8_t(uint32_t(length) + extra);
             Replicate(table, width, index, uint32_t(length), entry);
             continue;
         }
@@ -154,7 +157,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
             used += 1u << subWidth;
             openPrefix = prefix;
         }
-        entry.Bits = uint8_t(rest);
+        entry.Bits = uint8_t(rest + extra);
         Replicate(subTable, subWidth, index >> width, rest, entry);
     }
     Table = table;

@@ -14,7 +14,7 @@ struct HuffmanEntry {
     // the sub-table at offset Value from the first-level table, indexed by Op - 16 bits;
     // otherwise Op extra bits follow and Value is the base.
     uint8_t Op;
-    uint8_t Bits;   // bits to drop when this entry is taken
+    uint8_t Bits;   // bits of its code (or link), and of its extra bits when it has any
     uint16_t Value; // symbol, base, or a link's sub-table offset
 };
 
@@ -118,27 +118,41 @@ template <bool Complemented, class Reader>
 }
 
 // The decoding walk from a first-level entry already looked up: through a link, to the final
-// entry, whose bits are dropped. Returns none for an invalid code. A Reader gives Peek(n),
-// the bit buffer with at least n bits loaded, and Drop(n). Implode sends its codes with every
-// bit inverted, so its trees are indexed with the complement. Always inlined: it is the inner
-// step of every decoding loop, and out of line it costs a call per symbol.
+// entry, whose bits are left for the caller to drop (with its extra bits, which Bits counts).
+// Returns none for an invalid code. A Reader gives Peek(n), the bit buffer with at least n
+// bits loaded, and Drop(n). Implode sends its codes with every bit inverted, so its trees are
+// indexed with the complement. Always inlined: it is the inner step of every decoding loop,
+// and out of line it costs a call per symbol.
 template <bool Complemented = false, class Reader = SharedBitReader>
 [[gnu::always_inline]] inline const HuffmanEntry*
-HuffmanWalkFrom(const HuffmanEntry* table, const HuffmanEntry* entry, Reader& reader) {
+HuffmanFindFrom(const HuffmanEntry* table, const HuffmanEntry* entry, Reader& reader) {
     while (entry->Op > OpLiteral) {
         if (entry->Op == OpInvalid) return nullptr;
         reader.Drop(entry->Bits);
         const uint32_t n = entry->Op - OpLiteral;
         entry = &table[entry->Value + HuffmanIndex<Complemented>(reader, n)];
     }
-    reader.Drop(entry->Bits);
     return entry;
 }
 
 // The whole walk: from the first-level entry that the low width bits pick.
 template <bool Complemented = false, class Reader = SharedBitReader>
+[[gnu::always_inline]] inline const HuffmanEntry* HuffmanFind(const HuffmanEntry* table,
+                                                              uint32_t width, Reader& reader) {
+    return HuffmanFindFrom<Complemented>(table, &table[HuffmanIndex<Complemented>(reader, width)],
+                                         reader);
+}
+
+// The bits of an entry's code alone, without the extra bits that Bits also counts.
+inline uint8_t CodeBits(const HuffmanEntry* entry) {
+    return uint8_t(entry->Bits - (entry->Op < OpEndOfBlock ? entry->Op : 0));
+}
+
+// The walk that drops the final code's bits and leaves its extra bits to the caller.
+template <bool Complemented = false, class Reader = SharedBitReader>
 [[gnu::always_inline]] inline const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table,
                                                               uint32_t width, Reader& reader) {
-    return HuffmanWalkFrom<Complemented>(table, &table[HuffmanIndex<Complemented>(reader, width)],
-                                         reader);
+    const HuffmanEntry* entry = HuffmanFind<Complemented>(table, width, reader);
+    if (entry != nullptr) reader.Drop(CodeBits(entry));
+    return entry;
 }

@@ -102,6 +102,11 @@ constexpr uint32_t LiteralRunRoom = 64;
 
 enum class FastStop { Room, EndOfBlock, BadCode };
 
+// The value of an entry's extra bits, from the bits that held its code at their start.
+uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
+    return uint32_t(bits >> (entry->Bits - entry->Op)) & MaskBits[entry->Op];
+}
+
 // Decodes symbols while at least FastInputBytes bytes are left in InBuf and the next symbol
 // surely fits before the logical block's end, so no symbol can refill the input (which is
 // where Aborted and InputEnded change) or fill the block. The bits are held in a 64-bit local
@@ -173,11 +178,16 @@ enum class FastStop { Room, EndOfBlock, BadCode };
 
     for (uint32_t steps = stepsLeft(); steps > 0 && stop == FastStop::Room; steps = stepsLeft()) {
         for (; steps > 0; steps--) {
-            const HuffmanEntry* entry = HuffmanWalkFrom(literals, next, reader);
+            const HuffmanEntry* entry = HuffmanFindFrom(literals, next, reader);
             if (entry == nullptr) {
                 stop = FastStop::BadCode;
                 break;
             }
+            // The code and its extra bits go at once; the extra bits are read from the bits
+            // as they were.
+            uint64_t taken = bits;
+            bits >>= entry->Bits;
+            count -= entry->Bits;
             if (entry->Op == OpLiteral) {
                 window[pos++] = uint8_t(entry->Value);
                 // Further literals that the first level resolves come from the same refill while
@@ -205,18 +215,17 @@ enum class FastStop { Room, EndOfBlock, BadCode };
                 stop = FastStop::EndOfBlock;
                 break;
             }
-            const uint32_t length = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
-            bits >>= entry->Op;
-            count -= entry->Op;
+            const uint32_t length = entry->Value + ExtraBits(taken, entry);
 
-            entry = HuffmanWalkFrom(distances, &distances[bits & distanceMask], reader);
+            entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
             if (entry == nullptr) {
                 stop = FastStop::BadCode;
                 break;
             }
-            const uint32_t distance = entry->Value + uint32_t(bits & MaskBits[entry->Op]);
-            bits >>= entry->Op;
-            count -= entry->Op;
+            taken = bits;
+            bits >>= entry->Bits;
+            count -= entry->Bits;
+            const uint32_t distance = entry->Value + ExtraBits(taken, entry);
 
             next = refillAndLookUp();
             CopyWithin(window + pos, distance, length);
