@@ -34,8 +34,10 @@ template <class Rule> constexpr std::array<uint16_t, TreeSymbols> BySymbol(Rule 
 // Shortest match: 3 with a literal tree, 2 without.
 constexpr auto ExplodeLengthBase3 = BySymbol([](uint16_t s) { return uint16_t(s + 3); });
 constexpr auto ExplodeLengthBase2 = BySymbol([](uint16_t s) { return uint16_t(s + 2); });
-constexpr auto ExplodeExtra =
+constexpr auto ExplodeLengthExtra =
     BySymbol([](uint16_t s) { return uint16_t(s == LengthSymbolWithExtra ? 8 : 0); });
+// A distance code has no bits after it: its low bits come before it.
+constexpr auto ExplodeDistanceExtra = BySymbol([](uint16_t) { return uint16_t(0); });
 // The distance symbol gives the high bits of distance - 1 above the 7 or 6 low bits.
 constexpr auto ExplodeDistanceBase8K = BySymbol([](uint16_t s) { return uint16_t(1 + 128 * s); });
 constexpr auto ExplodeDistanceBase4K = BySymbol([](uint16_t s) { return uint16_t(1 + 64 * s); });
@@ -63,17 +65,16 @@ UnzipResult ReadTreeLengths(uint16_t* lengths, uint16_t n) {
 }
 
 // Reads one tree and builds its table; only a complete code is accepted.
-bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, int32_t lookupBits,
-              HuffmanTables& tree) {
+bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, const uint16_t* extras,
+              int32_t lookupBits, HuffmanTables& tree) {
     std::array<uint16_t, LiteralSymbols> lengths;
     if (ReadTreeLengths(lengths.data(), symbols) != ResultOk) return false;
     // An incomplete code is refused like an over-subscribed one.
-    return tree.Build(lengths.data(), symbols, simpleCount, bases,
-                      bases ? ExplodeExtra.data() : nullptr, lookupBits) == 0;
+    return tree.Build(lengths.data(), symbols, simpleCount, bases, extras, lookupBits) == 0;
 }
 
-// The decoding walk with the complemented bits. Returns the final entry, or none for an
-// invalid code.
+// The decoding walk with the complemented bits, for a tree whose codes have no extra bits.
+// Returns the final entry, or none for an invalid code.
 const HuffmanEntry* Decode(const HuffmanTables& tree) {
     SharedBitReader reader;
     return HuffmanWalk<true>(tree.Table, uint32_t(tree.LookupBits), reader);
@@ -105,10 +106,11 @@ UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& lengt
         const HuffmanEntry* distanceEntry = Decode(distance);
         if (!distanceEntry) return ResultBadData;
         const uint32_t distance = low + distanceEntry->Value;
-        const HuffmanEntry* lengthEntry = Decode(length);
+        SharedBitReader reader;
+        const HuffmanEntry* lengthEntry =
+            HuffmanFind<true>(length.Table, uint32_t(length.LookupBits), reader);
         if (!lengthEntry) return ResultBadData;
-        uint32_t count = lengthEntry->Value;
-        if (lengthEntry->Op != 0) count += TakeBits(8);
+        const uint32_t count = lengthEntry->Value + TakeExtraBits(lengthEntry);
         remaining -= int32_t(count);
         if (!CopyMatch(distance, count)) return ResultWriteFailed;
     }
@@ -148,12 +150,14 @@ UnzipResult Explode() {
     SizedHuffmanTables<LiteralSymbols, 16, LiteralLookupBits> literal;
     SizedHuffmanTables<TreeSymbols, 16, LengthLookupBits> length, distance;
     if (literalTree &&
-        !ReadTree(LiteralSymbols, LiteralSymbols, nullptr, LiteralLookupBits, literal))
+        !ReadTree(LiteralSymbols, LiteralSymbols, nullptr, nullptr, LiteralLookupBits, literal))
         return ResultBadData;
     const uint16_t* lengthBases =
         literalTree ? ExplodeLengthBase3.data() : ExplodeLengthBase2.data();
-    if (!ReadTree(TreeSymbols, 0, lengthBases, LengthLookupBits, length)) return ResultBadData;
-    if (!ReadTree(TreeSymbols, 0, distanceBases, distanceLookupBits, distance))
+    if (!ReadTree(TreeSymbols, 0, lengthBases, ExplodeLengthExtra.data(), LengthLookupBits,
+                  length) ||
+        !ReadTree(TreeSymbols, 0, distanceBases, ExplodeDistanceExtra.data(), distanceLookupBits,
+                  distance))
         return ResultBadData;
 
     if (literalTree)

@@ -143,16 +143,19 @@ template <bool Complemented = false, class Reader = SharedBitReader>
                                          reader);
 }
 
-// The bits of an entry's code alone, without the extra bits that Bits also counts.
-inline uint8_t CodeBits(const HuffmanEntry* entry) {
-    return uint8_t(entry->Bits - (entry->Op < OpEndOfBlock ? entry->Op : 0));
-}
-
-// The walk that drops the final code's bits and leaves its extra bits to the caller.
+// The whole walk, the final entry's bits dropped too: for a set without extra bits (an
+// entry's Bits counts its extra bits, which are then dropped unread).
 template <bool Complemented = false, class Reader = SharedBitReader>
 [[gnu::always_inline]] inline const HuffmanEntry* HuffmanWalk(const HuffmanEntry* table,
                                                               uint32_t width, Reader& reader) {
     const HuffmanEntry* entry = HuffmanFind<Complemented>(table, width, reader);
-    if (entry != nullptr) reader.Drop(CodeBits(entry));
+    if (entry != nullptr) reader.Drop(entry->Bits);
     return entry;
+}
+
+// After HuffmanFind on the shared bit reader: drops the entry's code and takes its extra bits
+// (Bits counts both), returning their value.
+inline uint32_t TakeExtraBits(const HuffmanEntry* entry) {
+    DumpBits(uint8_t(entry->Bits - entry->Op));
+    return TakeBits(entry->Op);
 }

@@ -265,19 +265,23 @@ UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* dista
         }
 
         SharedBitReader reader;
-        const HuffmanEntry* entry = HuffmanWalk(literals, literalBits, reader);
+        const HuffmanEntry* entry = HuffmanFind(literals, literalBits, reader);
         if (entry == nullptr) return ResultBadData;
         if (entry->Op == OpLiteral) {
+            DumpBits(entry->Bits);
             if (!PutByte(uint8_t(entry->Value))) return ResultWriteFailed;
             continue;
         }
-        if (entry->Op == OpEndOfBlock) return ResultOk;
+        if (entry->Op == OpEndOfBlock) {
+            DumpBits(entry->Bits);
+            return ResultOk;
+        }
 
-        const uint32_t length = uint16_t(entry->Value + TakeBits(entry->Op));
+        const uint32_t length = uint16_t(entry->Value + TakeExtraBits(entry));
 
-        entry = HuffmanWalk(distances, distanceBits, reader);
+        entry = HuffmanFind(distances, distanceBits, reader);
         if (entry == nullptr) return ResultBadData;
-        const uint32_t distance = entry->Value + TakeBits(entry->Op);
+        const uint32_t distance = entry->Value + TakeExtraBits(entry);
         if (!CopyMatch(distance, length)) return ResultWriteFailed;
     }
     return Unzip.Aborted ? ResultAborted : ResultReadFailed;

@@ -33,7 +33,7 @@ struct PatternReader {
 
 struct Walked {
     const HuffmanEntry* Entry; // none for an invalid code
-    int Bits;                  // bits taken by the links and the final entry
+    int Bits;                  // bits taken by the links and the final entry, with its extra bits
 };
 
 // The decoders' walk: bits arrive least significant first. Implode's complemented walk, given
@@ -98,7 +98,9 @@ void ExpectDecodesEverything(const HuffmanEntry* table, int32_t lookupBits,
             continue;
         }
         ASSERT_NE(got.Entry, nullptr) << "symbol " << symbol;
-        ASSERT_EQ(got.Bits, ints[symbol]) << "symbol " << symbol;
+        // The walk takes a symbol's extra bits with its code (the test's symbol s has s % 14).
+        const int extra = symbol < simpleCount ? 0 : symbol % 14;
+        ASSERT_EQ(got.Bits, ints[symbol] + extra) << "symbol " << symbol;
         if (symbol < simpleCount) {
             ASSERT_EQ(got.Entry->Op, symbol < 256 ? OpLiteral : OpEndOfBlock) << symbol;
             ASSERT_EQ(got.Entry->Value, symbol);
