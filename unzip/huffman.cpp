@@ -72,7 +72,6 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         LookupBits = shortest <= MaxRaisedLookupBits    ? shortest
                      : LookupBits > MaxRaisedLookupBits ? LookupBits
                                                         : MaxRaisedLookupBits;
-    if (LookupBits > longest) LookupBits = longest;
     const uint32_t width = uint32_t(LookupBits);
 
     // Codes still free at each length; what is left at the longest length are the spare

@@ -22,8 +22,9 @@ constexpr uint8_t OpLiteral = 16;
 constexpr uint8_t OpEndOfBlock = 15;
 constexpr uint8_t OpInvalid = 99;
 
-// A first-level table is widened to the shortest code's length (so that no lookup is wasted
-// on a set whose codes are all long) only up to this width.
+// A first-level table is as wide as asked, also when every code is shorter (so that a decoder
+// may look codes up with a fixed width), and widened to the shortest code's length (so that no
+// lookup is wasted on a set whose codes are all long) only up to this width.
 constexpr int32_t MaxRaisedLookupBits = 11;
 
 // Results: 0 complete (also an empty set and a single one-bit code), 1 incomplete (usable;
@@ -46,8 +47,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
 // every prefix but the last one they reach is wholly covered by real codes, and covering a
 // prefix with one code of d + W bits takes at least d + 1 codes. As 2^d / (d + 1) grows
 // with d, such sub-tables hold at most symbols * 2^D / (D + 1) entries together; the last
-// prefix adds at most 2^D. The bound is the largest over the widths that the build may pick
-// (a narrower table when every code is shorter than W is smaller still).
+// prefix adds at most 2^D. The bound is the largest over the widths that the build may pick.
 constexpr uint32_t HuffmanCapacity(uint32_t symbols, int32_t longest, int32_t lookupBits) {
     uint32_t most = 0;
     const int32_t widest = lookupBits > MaxRaisedLookupBits ? lookupBits : MaxRaisedLookupBits;
@@ -57,7 +57,7 @@ constexpr uint32_t HuffmanCapacity(uint32_t symbols, int32_t longest, int32_t lo
         const uint32_t entries = (1u << width) + subTables;
         if (entries > most) most = entries;
     }
-    return most > 0 ? most : 1u << longest;
+    return most > 0 ? most : 1u << lookupBits;
 }
 
 // The table of one build and its first-level width, as the decoders look codes up.

@@ -60,7 +60,9 @@ constexpr uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
 // First-level widths of a block's tables. Ten bits resolve nearly every literal and length
 // code in one lookup; eleven measured worse, as the wider table costs more to fill per block
 // than it saves. Eight distance bits took slightly fewer instructions and branch misses than
-// six; the fixed block's codes (at most 9 and 5 bits) need no second level with these.
+// six; the fixed block's codes (at most 9 and 5 bits) need no second level with these. The
+// tables are built this wide even when every code is shorter, and the fast loop takes these
+// widths as constants.
 constexpr int8_t LiteralLookupBits = 10;
 constexpr int8_t DistanceLookupBits = 8;
 
@@ -115,10 +117,10 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
 // they came from it during this call): the reader then holds the same unread bit sequence as
 // the exact path, only split differently between BitBuf and InBuf, which neither a later
 // refill (it comes when that sequence runs out) nor the data descriptor (read from the next
-// byte boundary) can tell apart. Kept out of line: inlined beside the exact path, its values
-// no longer fit in the registers.
-[[gnu::noinline]] FastStop DecodeFast(const HuffmanEntry* literals, int32_t literalBits,
-                                      const HuffmanEntry* distances, int32_t distanceBits) {
+// byte boundary) can tell apart. The tables are looked up with the block's usual widths as
+// constants, which leaves their masks out of the registers. Kept out of line: inlined beside
+// the exact path, its values no longer fit in the registers.
+[[gnu::noinline]] FastStop DecodeFast(const HuffmanEntry* literals, const HuffmanEntry* distances) {
     const uint8_t* const start = Unzip.InBuf + Unzip.InPos;
     const uint8_t* const end = Unzip.InBuf + Unzip.InLast + 1;
     const uint8_t* in = start;
@@ -128,8 +130,8 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     uint32_t pos = Unzip.WindowPos;
     const uint32_t mark = Unzip.WindowMark;
     const uint32_t posLimit = mark - FastRoom;
-    const uint64_t literalMask = MaskBits[literalBits];
-    const uint64_t distanceMask = MaskBits[distanceBits];
+    constexpr uint64_t literalMask = MaskBits[LiteralLookupBits];
+    constexpr uint64_t distanceMask = MaskBits[DistanceLookupBits];
     FastStop stop = FastStop::Room;
     // The walk's reader: every bit it may ask for is already in the local buffer.
     struct {
@@ -194,7 +196,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
                 // a whole first-level index is loaded. Each takes a bit at least, so one refill
                 // writes fewer than LiteralRunRoom bytes.
                 for (;;) {
-                    if (count < uint32_t(literalBits)) {
+                    if (count < uint32_t(LiteralLookupBits)) {
                         next = refillAndLookUp();
                         break;
                     }
@@ -254,8 +256,10 @@ bool FastPathFits() {
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
                          int32_t literalBits, int32_t distanceBits) {
     while (!Unzip.Aborted && !Unzip.InputEnded) {
-        if (Unzip.InflateFastPaths && FastPathFits()) {
-            switch (DecodeFast(literals, literalBits, distances, distanceBits)) {
+        // Tables of other widths (an empty set, a set of long codes only) go the exact way.
+        if (Unzip.InflateFastPaths && literalBits == LiteralLookupBits &&
+            distanceBits == DistanceLookupBits && FastPathFits()) {
+            switch (DecodeFast(literals, distances)) {
             // The fast loop stopped before a symbol that it could not take: the exact path
             // takes it, so that every call makes progress.
             case FastStop::Room: break;

@@ -147,9 +147,9 @@ TEST(BuildHuffman, AcceptedSetsDecodeEveryPattern) {
     } cases[] = {
         {"fixed literal/length set", FixedLiteralLengths(), 257, 7, 0, 7},
         {"fixed distances: two spare 5-bit codes", Lengths({{30, 5}}), 0, 5, 1, 5},
-        {"a single one-bit code is complete", Lengths({{3, 0}, {1, 1}}), 0, 6, 0, 1},
-        {"width asked above the longest code", Lengths({{2, 1}}), 19, 9, 0, 1},
-        {"width 9 asked, codes of at most 7 bits", Lengths({{128, 7}}), 257, 9, 0, 7},
+        {"a single one-bit code is complete", Lengths({{3, 0}, {1, 1}}), 0, 6, 0, 6},
+        {"width asked above the longest code is kept", Lengths({{2, 1}}), 19, 9, 0, 9},
+        {"width 9 asked, codes of at most 7 bits", Lengths({{128, 7}}), 257, 9, 0, 9},
         {"width 5 asked, shortest code 6 bits", Lengths({{64, 6}}), 0, 5, 0, 6},
         {"incomplete set with unused symbols", Lengths({{1, 2}, {1, 0}, {1, 2}, {1, 3}}), 0, 2, 1,
          2},
