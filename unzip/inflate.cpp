@@ -157,6 +157,13 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         refill();
         return &literals[bits & literalMask];
     };
+    // Drops an entry's code and its extra bits at once, and returns the bits as they were,
+    // from which ExtraBits reads the extra bits.
+    const auto take = [&](const HuffmanEntry* taken) {
+        const uint64_t held = bits;
+        reader.Drop(taken->Bits);
+        return held;
+    };
 
     const HuffmanEntry* next = refillAndLookUp();
 
@@ -185,11 +192,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
                 stop = FastStop::BadCode;
                 break;
             }
-            // The code and its extra bits go at once; the extra bits are read from the bits
-            // as they were.
-            uint64_t taken = bits;
-            bits >>= entry->Bits;
-            count -= entry->Bits;
+            const uint64_t held = take(entry);
             if (entry->Op == OpLiteral) {
                 window[pos++] = uint8_t(entry->Value);
                 // Further literals that the first level resolves come from the same refill while
@@ -207,8 +210,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
                         next = entry;
                         break;
                     }
-                    bits >>= entry->Bits;
-                    count -= entry->Bits;
+                    reader.Drop(entry->Bits);
                     window[pos++] = uint8_t(entry->Value);
                 }
                 continue;
@@ -217,17 +219,14 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
                 stop = FastStop::EndOfBlock;
                 break;
             }
-            const uint32_t length = entry->Value + ExtraBits(taken, entry);
+            const uint32_t length = entry->Value + ExtraBits(held, entry);
 
             entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
             if (entry == nullptr) {
                 stop = FastStop::BadCode;
                 break;
             }
-            taken = bits;
-            bits >>= entry->Bits;
-            count -= entry->Bits;
-            const uint32_t distance = entry->Value + ExtraBits(taken, entry);
+            const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
 
             next = refillAndLookUp();
             CopyWithin(window + pos, distance, length);
