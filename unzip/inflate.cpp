@@ -98,9 +98,11 @@ uint64_t Load64(const uint8_t* bytes) {
 // copy's overrun, which is more than the literals of one refill.
 constexpr uint32_t FastRoom = MaxMatch + CopyOverrun;
 
-// A step that starts with a literal writes fewer than this many bytes: a refill leaves at
-// most 63 bits, and each literal takes one at least.
-constexpr uint32_t LiteralRunRoom = 64;
+// Literals that a step takes from one refill. A step starts with 56 bits at least; its first
+// code takes 15 at most, and each further literal, resolved by the first level, at most
+// LiteralLookupBits: after three of them, 11 bits remain for the next lookup.
+constexpr uint32_t LiteralsPerStep = 4;
+static_assert(56 - 15 - (LiteralsPerStep - 1) * LiteralLookupBits >= LiteralLookupBits);
 
 enum class FastStop { Room, EndOfBlock, BadCode };
 
@@ -132,7 +134,6 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     const uint32_t posLimit = mark - FastRoom;
     constexpr uint64_t literalMask = MaskBits[LiteralLookupBits];
     constexpr uint64_t distanceMask = MaskBits[DistanceLookupBits];
-    FastStop stop = FastStop::Room;
     // The walk's reader: every bit it may ask for is already in the local buffer.
     struct {
         uint64_t& Bits;
@@ -165,7 +166,33 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         return held;
     };
 
+    // Gives back the whole bytes loaded but not used, and leaves the reader and the window
+    // as the exact path would find them.
+    const auto leave = [&](FastStop stop) {
+        const uint32_t unused = count >> 3;
+        const uint32_t loaded = uint32_t(in - start);
+        const uint32_t back = unused < loaded ? unused : loaded;
+        in -= back;
+        count -= back * 8;
+        Unzip.BitBuf = uint32_t(bits & ((uint64_t(1) << count) - 1));
+        Unzip.BitCount = uint8_t(count);
+        Unzip.InPos = int16_t(in - Unzip.InBuf);
+        Unzip.WindowPos = pos;
+        return stop;
+    };
+
     const HuffmanEntry* next = refillAndLookUp();
+
+    // Looks the next code up in the first level: true for a literal that it resolves, which
+    // putLookedUp then takes.
+    const auto lookUpLiteral = [&] {
+        next = &literals[bits & literalMask];
+        return next->Op == OpLiteral;
+    };
+    const auto putLookedUp = [&] {
+        reader.Drop(next->Bits);
+        window[pos++] = uint8_t(next->Value);
+    };
 
     // Steps that may run before the input or the room runs short: each step starts with
     // FastInputBytes in InBuf and takes at most 7 bytes, and starts before posLimit and
@@ -180,52 +207,48 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
             return inputSteps < outputSteps ? inputSteps : outputSteps;
         }
         const uint32_t room = mark - pos;
-        if (next->Op == OpLiteral) return room > LiteralRunRoom;
+        if (next->Op == OpLiteral) return room > LiteralsPerStep;
         if (next->Op < OpEndOfBlock) return next->Value + MaskBits[next->Op] < room;
         return next->Op == OpEndOfBlock;
     };
 
-    for (uint32_t steps = stepsLeft(); steps > 0 && stop == FastStop::Room; steps = stepsLeft()) {
+    for (uint32_t steps = stepsLeft(); steps > 0; steps = stepsLeft()) {
         for (; steps > 0; steps--) {
-            const HuffmanEntry* entry = HuffmanFindFrom(literals, next, reader);
-            if (entry == nullptr) {
-                stop = FastStop::BadCode;
-                break;
+            // A literal or a length that the first level resolves costs one or two tests of
+            // Op; a link, the end of the block and an invalid code go the longer way.
+            const HuffmanEntry* entry = next;
+            if (entry->Op != OpLiteral && entry->Op >= OpEndOfBlock) {
+                entry = HuffmanFindFrom(literals, entry, reader);
+                if (entry == nullptr) return leave(FastStop::BadCode);
+                if (entry->Op == OpEndOfBlock) {
+                    reader.Drop(entry->Bits);
+                    return leave(FastStop::EndOfBlock);
+                }
             }
             const uint64_t held = take(entry);
             if (entry->Op == OpLiteral) {
                 window[pos++] = uint8_t(entry->Value);
-                // Further literals that the first level resolves come from the same refill while
-                // a whole first-level index is loaded. Each takes a bit at least, so one refill
-                // writes fewer than LiteralRunRoom bytes.
-                for (;;) {
-                    if (count < uint32_t(LiteralLookupBits)) {
-                        next = refillAndLookUp();
-                        break;
+                // Three more literals at most come from the same refill (see LiteralsPerStep),
+                // written out as nested tests: as a loop, the compiler keeps a counter and
+                // decodes slower. The entry that ends them stays valid across the refill, which
+                // leaves the bits it was looked up by.
+                if (lookUpLiteral()) {
+                    putLookedUp();
+                    if (lookUpLiteral()) {
+                        putLookedUp();
+                        if (lookUpLiteral()) {
+                            putLookedUp();
+                            lookUpLiteral();
+                        }
                     }
-                    entry = &literals[bits & literalMask];
-                    if (entry->Op != OpLiteral) {
-                        // The entry stays valid: a refill leaves the bits it was looked up by.
-                        refill();
-                        next = entry;
-                        break;
-                    }
-                    reader.Drop(entry->Bits);
-                    window[pos++] = uint8_t(entry->Value);
                 }
+                refill();
                 continue;
-            }
-            if (entry->Op == OpEndOfBlock) {
-                stop = FastStop::EndOfBlock;
-                break;
             }
             const uint32_t length = entry->Value + ExtraBits(held, entry);
 
             entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
-            if (entry == nullptr) {
-                stop = FastStop::BadCode;
-                break;
-            }
+            if (entry == nullptr) return leave(FastStop::BadCode);
             const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
 
             next = refillAndLookUp();
@@ -234,22 +257,13 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         }
     }
 
-    const uint32_t unused = count >> 3;
-    const uint32_t loaded = uint32_t(in - start);
-    const uint32_t back = unused < loaded ? unused : loaded;
-    in -= back;
-    count -= back * 8;
-    Unzip.BitBuf = uint32_t(bits & ((uint64_t(1) << count) - 1));
-    Unzip.BitCount = uint8_t(count);
-    Unzip.InPos = int16_t(in - Unzip.InBuf);
-    Unzip.WindowPos = pos;
-    return stop;
+    return leave(FastStop::Room);
 }
 
 bool FastPathFits() {
     // DecodeFast's first refill may take 7 bytes before its first check: with these, its
     // first step runs unless the next symbol may not fit.
-    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes + 7 && WindowRoom() > LiteralRunRoom;
+    return Unzip.InLast + 1 - Unzip.InPos >= FastInputBytes + 7 && WindowRoom() > LiteralsPerStep;
 }
 
 UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* distances,
