@@ -128,10 +128,9 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     const uint8_t* in = start;
     uint64_t bits = Unzip.BitBuf;
     uint32_t count = Unzip.BitCount;
-    uint8_t* const window = Unzip.Window;
-    uint32_t pos = Unzip.WindowPos;
-    const uint32_t mark = Unzip.WindowMark;
-    const uint32_t posLimit = mark - FastRoom;
+    uint8_t* out = Unzip.Window + Unzip.WindowPos;
+    uint8_t* const blockEnd = Unzip.Window + Unzip.WindowMark;
+    uint8_t* const outLimit = blockEnd - FastRoom;
     constexpr uint64_t literalMask = MaskBits[LiteralLookupBits];
     constexpr uint64_t distanceMask = MaskBits[DistanceLookupBits];
     // The walk's reader: every bit it may ask for is already in the local buffer.
@@ -177,7 +176,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         Unzip.BitBuf = uint32_t(bits & ((uint64_t(1) << count) - 1));
         Unzip.BitCount = uint8_t(count);
         Unzip.InPos = int16_t(in - Unzip.InBuf);
-        Unzip.WindowPos = pos;
+        Unzip.WindowPos = uint32_t(out - Unzip.Window);
         return stop;
     };
 
@@ -191,22 +190,22 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     };
     const auto putLookedUp = [&] {
         reader.Drop(next->Bits);
-        window[pos++] = uint8_t(next->Value);
+        *out++ = uint8_t(next->Value);
     };
 
     // Steps that may run before the input or the room runs short: each step starts with
-    // FastInputBytes in InBuf and takes at most 7 bytes, and starts before posLimit and
+    // FastInputBytes in InBuf and takes at most 7 bytes, and starts before outLimit and
     // writes at most MaxMatch bytes. Counting them down tests one register per step. Closer
     // to the block's end, steps go one at a time while the next symbol surely fits: a
     // literal run, or a match whose longest length ends before the block does.
     const auto stepsLeft = [&]() -> uint32_t {
         if (end - in < FastInputBytes) return 0;
         const uint32_t inputSteps = uint32_t(end - in - FastInputBytes) / 7 + 1;
-        if (pos < posLimit) {
-            const uint32_t outputSteps = (posLimit - pos - 1) / MaxMatch + 1;
+        if (out < outLimit) {
+            const uint32_t outputSteps = uint32_t(outLimit - out - 1) / MaxMatch + 1;
             return inputSteps < outputSteps ? inputSteps : outputSteps;
         }
-        const uint32_t room = mark - pos;
+        const uint32_t room = uint32_t(blockEnd - out);
         if (next->Op == OpLiteral) return room > LiteralsPerStep;
         if (next->Op < OpEndOfBlock) return next->Value + MaskBits[next->Op] < room;
         return next->Op == OpEndOfBlock;
@@ -227,7 +226,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
             }
             const uint64_t held = take(entry);
             if (entry->Op == OpLiteral) {
-                window[pos++] = uint8_t(entry->Value);
+                *out++ = uint8_t(entry->Value);
                 // Three more literals at most come from the same refill (see LiteralsPerStep),
                 // written out as nested tests: as a loop, the compiler keeps a counter and
                 // decodes slower. The entry that ends them stays valid across the refill, which
@@ -252,8 +251,8 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
             const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
 
             next = refillAndLookUp();
-            CopyWithin(window + pos, distance, length);
-            pos += length;
+            CopyWithin(out, distance, length);
+            out += length;
         }
     }
 
