@@ -126,6 +126,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     const uint8_t* const start = Unzip.InBuf + Unzip.InPos;
     const uint8_t* const end = Unzip.InBuf + Unzip.InLast + 1;
     const uint8_t* in = start;
+    const uint8_t* const lastStart = end - FastInputBytes; // the last place where a step may start
     uint64_t bits = Unzip.BitBuf;
     uint32_t count = Unzip.BitCount;
     uint8_t* out = Unzip.Window + Unzip.WindowPos;
@@ -193,69 +194,61 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         *out++ = uint8_t(next->Value);
     };
 
-    // Steps that may run before the input or the room runs short: each step starts with
-    // FastInputBytes in InBuf and takes at most 7 bytes, and starts before outLimit and
-    // writes at most MaxMatch bytes. Counting them down tests one register per step. Closer
-    // to the block's end, steps go one at a time while the next symbol surely fits: a
-    // literal run, or a match whose longest length ends before the block does.
-    const auto stepsLeft = [&]() -> uint32_t {
-        if (end - in < FastInputBytes) return 0;
-        const uint32_t inputSteps = uint32_t(end - in - FastInputBytes) / 7 + 1;
-        if (out < outLimit) {
-            const uint32_t outputSteps = uint32_t(outLimit - out - 1) / MaxMatch + 1;
-            return inputSteps < outputSteps ? inputSteps : outputSteps;
-        }
+    // Whether the next step may run: it needs FastInputBytes in InBuf (it takes at most 7 of
+    // them in its one refill), and room for its output before the block's end. Before
+    // outLimit every step fits; closer to the block's end, steps go on while the next symbol
+    // surely fits: a literal run, or a match whose longest length ends before the block does.
+    const auto mayStep = [&] {
+        if (in > lastStart) return false;
+        if (out < outLimit) return true;
         const uint32_t room = uint32_t(blockEnd - out);
         if (next->Op == OpLiteral) return room > LiteralsPerStep;
         if (next->Op < OpEndOfBlock) return next->Value + MaskBits[next->Op] < room;
         return next->Op == OpEndOfBlock;
     };
 
-    for (uint32_t steps = stepsLeft(); steps > 0; steps = stepsLeft()) {
-        for (; steps > 0; steps--) {
-            // A literal or a length that the first level resolves costs one or two tests of
-            // Op; a link, the end of the block and an invalid code go the longer way.
-            const HuffmanEntry* entry = next;
-            if (entry->Op != OpLiteral && entry->Op >= OpEndOfBlock) {
-                entry = HuffmanFindFrom(literals, entry, reader);
-                if (entry == nullptr) return leave(FastStop::BadCode);
-                if (entry->Op == OpEndOfBlock) {
-                    reader.Drop(entry->Bits);
-                    return leave(FastStop::EndOfBlock);
-                }
+    while (mayStep()) {
+        // A literal or a length that the first level resolves costs one or two tests of
+        // Op; a link, the end of the block and an invalid code go the longer way.
+        const HuffmanEntry* entry = next;
+        if (entry->Op != OpLiteral && entry->Op >= OpEndOfBlock) {
+            entry = HuffmanFindFrom(literals, entry, reader);
+            if (entry == nullptr) return leave(FastStop::BadCode);
+            if (entry->Op == OpEndOfBlock) {
+                reader.Drop(entry->Bits);
+                return leave(FastStop::EndOfBlock);
             }
-            const uint64_t held = take(entry);
-            if (entry->Op == OpLiteral) {
-                *out++ = uint8_t(entry->Value);
-                // Three more literals at most come from the same refill (see LiteralsPerStep),
-                // written out as nested tests: as a loop, the compiler keeps a counter and
-                // decodes slower. The entry that ends them stays valid across the refill, which
-                // leaves the bits it was looked up by.
+        }
+        const uint64_t held = take(entry);
+        if (entry->Op == OpLiteral) {
+            *out++ = uint8_t(entry->Value);
+            // Three more literals at most come from the same refill (see LiteralsPerStep),
+            // written out as nested tests: as a loop, the compiler keeps a counter and
+            // decodes slower. The entry that ends them stays valid across the refill, which
+            // leaves the bits it was looked up by.
+            if (lookUpLiteral()) {
+                putLookedUp();
                 if (lookUpLiteral()) {
                     putLookedUp();
                     if (lookUpLiteral()) {
                         putLookedUp();
-                        if (lookUpLiteral()) {
-                            putLookedUp();
-                            lookUpLiteral();
-                        }
+                        lookUpLiteral();
                     }
                 }
-                refill();
-                continue;
             }
-            const uint32_t length = entry->Value + ExtraBits(held, entry);
-
-            entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
-            if (entry == nullptr) return leave(FastStop::BadCode);
-            const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
-
-            next = refillAndLookUp();
-            CopyWithin(out, distance, length);
-            out += length;
+            refill();
+            continue;
         }
-    }
+        const uint32_t length = entry->Value + ExtraBits(held, entry);
 
+        entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
+        if (entry == nullptr) return leave(FastStop::BadCode);
+        const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
+
+        next = refillAndLookUp();
+        CopyWithin(out, distance, length);
+        out += length;
+    }
     return leave(FastStop::Room);
 }
 
