@@ -208,19 +208,9 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     };
 
     while (mayStep()) {
-        // A literal or a length that the first level resolves costs one or two tests of
-        // Op; a link, the end of the block and an invalid code go the longer way.
         const HuffmanEntry* entry = next;
-        if (entry->Op != OpLiteral && entry->Op >= OpEndOfBlock) {
-            entry = HuffmanFindFrom(literals, entry, reader);
-            if (entry == nullptr) return leave(FastStop::BadCode);
-            if (entry->Op == OpEndOfBlock) {
-                reader.Drop(entry->Bits);
-                return leave(FastStop::EndOfBlock);
-            }
-        }
-        const uint64_t held = take(entry);
         if (entry->Op == OpLiteral) {
+            reader.Drop(entry->Bits);
             *out++ = uint8_t(entry->Value);
             // Three more literals at most come from the same refill (see LiteralsPerStep),
             // written out as nested tests: as a loop, the compiler keeps a counter and
@@ -239,6 +229,22 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
             refill();
             continue;
         }
+        if (entry->Op >= OpEndOfBlock) {
+            // A link, the end of the block or an invalid code.
+            entry = HuffmanFindFrom(literals, entry, reader);
+            if (entry == nullptr) return leave(FastStop::BadCode);
+            if (entry->Op == OpEndOfBlock) {
+                reader.Drop(entry->Bits);
+                return leave(FastStop::EndOfBlock);
+            }
+            if (entry->Op == OpLiteral) {
+                reader.Drop(entry->Bits);
+                *out++ = uint8_t(entry->Value);
+                next = refillAndLookUp();
+                continue;
+            }
+        }
+        const uint64_t held = take(entry);
         const uint32_t length = entry->Value + ExtraBits(held, entry);
 
         entry = HuffmanFindFrom(distances, &distances[bits & distanceMask], reader);
