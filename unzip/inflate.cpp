@@ -251,7 +251,12 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         if (entry == nullptr) return leave(FastStop::BadCode);
         const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
 
-        next = refillAndLookUp();
+        // The next entry is looked up before the refill, from the bits left, so that the
+        // lookup need not wait for the refill's load; a match that left fewer bits than a
+        // lookup takes is refilled first (a second refill then takes no byte).
+        if (count < uint32_t(LiteralLookupBits)) refill();
+        next = &literals[bits & literalMask];
+        refill();
         CopyWithin(out, distance, length);
         out += length;
     }
