@@ -1,5 +1,5 @@
-// The decoders' input: 16 KiB input blocks, with the message pump and the progress poll that
-// run once per block (the output window pumps too, once per logical block).
+// The decoders' input: input blocks of InBufSize bytes, with the message pump and the progress poll
+// that run once per block (the output window pumps too, once per logical block).
 //
 // The input never fails loudly: a failed or empty read, or a read beyond the member's data
 // (more than CompressedSize + 2 bytes), only sets InputEnded while the buffer keeps serving

@@ -28,7 +28,10 @@ constexpr uint32_t WindowSize = 32768;
 // The output buffer: the history, then the output gathered for one write of 224 KiB.
 constexpr uint32_t OutBufSize = 8 * WindowSize;
 constexpr uint32_t WindowSlack = 32; // behind the buffer, for copies that overrun
-constexpr uint32_t InBufSize = 16384;
+// The input block: as large as InPos, 16-bit signed, can index up to (one byte short of
+// 32 KiB). Each block's end makes the decoders' fast loops stop and go on after a read, so
+// fewer blocks decode faster.
+constexpr uint32_t InBufSize = 32767;
 static_assert(InBufSize <= 32767, "InPos, 16-bit signed, reaches InBufSize");
 constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters
 // Stands for a size that the local header does not give: the largest 32-bit signed value
