@@ -1,10 +1,11 @@
 // CRC-32 of ZIP (ISO-HDLC, reflected polynomial 0xEDB88320), without pre- or post-inversion:
 // the caller starts the register at 0xFFFFFFFF and inverts it at the end.
 //
-// Two methods, chosen once by CPUID: folding by carry-less multiplication (PCLMULQDQ) where
-// the processor has it, else "slicing by 16" with sixteen tables. The 32-bit release runs on
-// processors without PCLMULQDQ, so only the folding routine is compiled for it (a target
-// attribute), and it is called only after CPUID said yes.
+// Three methods, chosen once by CPUID: folding by carry-less multiplication of 256-bit
+// registers (VPCLMULQDQ with AVX2, where the processor and the system have them), of 128-bit
+// ones (PCLMULQDQ), else "slicing by 16" with sixteen tables. The 32-bit release runs on
+// processors without these instructions, so only the folding routines are compiled for them
+// (target attributes), and each is called only after CPUID said yes.
 #include "unzip/crc32.h"
 #include "unzip/unzip.h"
 #include <array>
@@ -83,6 +84,21 @@ __attribute__((target("pclmul,sse2"))) __m128i FoldBlock(__m128i x, __m128i cons
 __attribute__((target("pclmul,sse2"))) __m128i Load128(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+
+// Always inlined: out of line, Windows would pass 256-bit values through the stack, which
+// it aligns to 16 bytes only.
+[[gnu::always_inline]] inline __attribute__((target("avx2,vpclmulqdq,pclmul"))) __m256i
+Load256(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Folds both blocks of x forward and adds the two blocks that lie there.
+[[gnu::always_inline]] inline __attribute__((target("avx2,vpclmulqdq,pclmul"))) __m256i
+FoldWide(__m256i x, __m256i constants, __m256i next) {
+    return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(x, constants, 0x00),
+                                             _mm256_clmulepi64_epi128(x, constants, 0x11)),
+                            next);
+}
 #endif
 
 } // namespace
@@ -129,6 +145,53 @@ CrcByCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
     _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
     return CrcByTables(CrcByTables(0, block, 16), data, n);
 }
+
+bool WideCarrylessMultiplyAvailable() {
+    unsigned a, b, c, d;
+    if (!CarrylessMultiplyAvailable() || !__get_cpuid(1, &a, &b, &c, &d)) return false;
+    // The system must save the 256-bit registers (OSXSAVE, then XCR0's SSE and AVX states).
+    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    uint32_t xcr0Low, xcr0High;
+    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    if ((xcr0Low & 6) != 6) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) && (c & bit_VPCLMULQDQ);
+}
+
+__attribute__((target("avx2,vpclmulqdq,pclmul"))) uint32_t
+CrcByWideCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
+    if (n < 256) return CrcByCarrylessMultiply(crc, data, n);
+    // Each 256-bit lane holds two blocks; four lanes fold 128 bytes at once.
+    const __m256i by1024 =
+        _mm256_set_epi64x(int64_t(FoldConstant(1024 - 32)), int64_t(FoldConstant(1024 + 32)),
+                          int64_t(FoldConstant(1024 - 32)), int64_t(FoldConstant(1024 + 32)));
+    __m256i x0 =
+        _mm256_xor_si256(Load256(data), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, int32_t(crc)));
+    __m256i x1 = Load256(data + 32), x2 = Load256(data + 64), x3 = Load256(data + 96);
+    data += 128;
+    n -= 128;
+    for (; n >= 128; n -= 128, data += 128) {
+        x0 = FoldWide(x0, by1024, Load256(data));
+        x1 = FoldWide(x1, by1024, Load256(data + 32));
+        x2 = FoldWide(x2, by1024, Load256(data + 64));
+        x3 = FoldWide(x3, by1024, Load256(data + 96));
+    }
+    // The eight blocks, in message order, folded into one as the narrow routine does.
+    const __m128i by128 =
+        _mm_set_epi64x(int64_t(FoldConstant(128 - 32)), int64_t(FoldConstant(128 + 32)));
+    const __m128i blocks[8] = {_mm256_castsi256_si128(x0), _mm256_extracti128_si256(x0, 1),
+                               _mm256_castsi256_si128(x1), _mm256_extracti128_si256(x1, 1),
+                               _mm256_castsi256_si128(x2), _mm256_extracti128_si256(x2, 1),
+                               _mm256_castsi256_si128(x3), _mm256_extracti128_si256(x3, 1)};
+    // The upper halves are cleared before code without VEX encoding runs, which on some
+    // processors would otherwise pay for keeping them.
+    _mm256_zeroupper();
+    __m128i x = blocks[0];
+    for (int i = 1; i < 8; i++) x = _mm_xor_si128(FoldBlock(x, by128), blocks[i]);
+    for (; n >= 16; n -= 16, data += 16) x = _mm_xor_si128(FoldBlock(x, by128), Load128(data));
+    alignas(16) uint8_t block[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
+    return CrcByTables(CrcByTables(0, block, 16), data, n);
+}
 #else
 bool CarrylessMultiplyAvailable() {
     return false;
@@ -137,9 +200,19 @@ bool CarrylessMultiplyAvailable() {
 uint32_t CrcByCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
     return CrcByTables(crc, data, n);
 }
+
+bool WideCarrylessMultiplyAvailable() {
+    return false;
+}
+
+uint32_t CrcByWideCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
+    return CrcByTables(crc, data, n);
+}
 #endif
 
 void UpdateCrc(const uint8_t* data, uint32_t n) {
-    static const auto method = CarrylessMultiplyAvailable() ? CrcByCarrylessMultiply : CrcByTables;
+    static const auto method = WideCarrylessMultiplyAvailable() ? CrcByWideCarrylessMultiply
+                               : CarrylessMultiplyAvailable()   ? CrcByCarrylessMultiply
+                                                                : CrcByTables;
     Unzip.Crc = method(Unzip.Crc, data, n);
 }

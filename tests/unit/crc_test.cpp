@@ -1,6 +1,7 @@
-// The CRC-32 register: both methods (tables, and carry-less multiplication where the
+// The CRC-32 register: every method (tables, and carry-less multiplication where the
 // processor has it) and UpdateCrc against the bit-by-bit CRC-32 of the test support: every
-// length around the 16- and 64-byte steps, at every alignment, whole and fed in uneven pieces.
+// length around the 16-, 64- and 128-byte steps, at every alignment, whole and fed in uneven
+// pieces.
 #include "tests/support/zipwriter.h"
 #include "unzip/crc32.h"
 #include "unzip/unzip.h"
@@ -29,6 +30,8 @@ std::vector<std::pair<const char*, CrcMethod>> Methods() {
                                       return Unzip.Crc;
                                   }}};
     if (CarrylessMultiplyAvailable()) methods.push_back({"carry-less", CrcByCarrylessMultiply});
+    if (WideCarrylessMultiplyAvailable())
+        methods.push_back({"wide carry-less", CrcByWideCarrylessMultiply});
     return methods;
 }
 
@@ -38,7 +41,7 @@ TEST(Crc32, EveryMethodMatchesTheBitwiseCrcForEveryLengthAlignmentAndSplit) {
         SCOPED_TRACE(name);
         EXPECT_EQ(CrcOf(method, "123456789", 9), 0xCBF43926u); // the standard check value
         for (size_t offset = 0; offset < 16; offset++)
-            for (size_t length = 0; length <= 200; length++) {
+            for (size_t length = 0; length <= 400; length++) {
                 const std::string_view data(bytes.data() + offset, length);
                 ASSERT_EQ(CrcOf(method, data, length + 1), ReferenceCrc32(data))
                     << offset << "+" << length;
