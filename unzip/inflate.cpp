@@ -253,10 +253,13 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
 
         // The next entry is looked up before the refill, from the bits left, so that the
         // lookup need not wait for the refill's load; a match that left fewer bits than a
-        // lookup takes is refilled first (a second refill then takes no byte).
-        if (count < uint32_t(LiteralLookupBits)) refill();
-        next = &literals[bits & literalMask];
-        refill();
+        // lookup takes is refilled first.
+        if (count >= uint32_t(LiteralLookupBits)) {
+            next = &literals[bits & literalMask];
+            refill();
+        } else {
+            next = refillAndLookUp();
+        }
         CopyWithin(out, distance, length);
         out += length;
     }
