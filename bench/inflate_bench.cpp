@@ -5,6 +5,12 @@
 // the extractor's peak memory. The peers' state and buffers are made once before the timed
 // runs, so that each run times the same work as the engine's: open, read, inflate, CRC, write.
 //
+// Each arm writes a new file: the output of the arm before is removed first, untimed.
+// Freeing that file (its pages, and a wait for its write-back) is work of no arm, and while
+// each arm replaced it, an arm's time depended on the arm before and on the disk's state (the
+// engine renames its temporary file over the old one, on which ext4 first flushes the new
+// file; a peer truncates the old one in place): this/libdeflate read 0.75 to 0.94 for one build.
+//
 //   inflate_bench [RUNS]         the benchmark (7 runs by default)
 //   inflate_bench --extract A O  one ExtractMember of member 0 of A into O, then prints the
 //                                process's peak RSS (A empty: no extraction)
@@ -215,15 +221,19 @@ int main(int argc, char** argv) {
     ZlibArm zlibArm;
     LibdeflateArm libdeflateArm(member);
     size_t heapPeak = 0;
+    const auto timeNewFile = [&](const std::function<bool()>& work) {
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        return Seconds(work, ok);
+    };
     for (int run = 0; run <= runs; run++) { // run 0 warms the caches and is not counted
         HeapCount::Peak = HeapCount::Current;
         const size_t before = HeapCount::Current;
-        const double t1 = Seconds(
-            [] { return ExtractMember("C:\\corpus.zip", "C:\\out.bin", 0, 0, 0, 0) == ResultOk; },
-            ok);
+        const double t1 = timeNewFile(
+            [] { return ExtractMember("C:\\corpus.zip", "C:\\out.bin", 0, 0, 0, 0) == ResultOk; });
         heapPeak = std::max(heapPeak, HeapCount::Peak - before);
-        const double t2 = Seconds([&] { return zlibArm.Extract(member, output); }, ok);
-        const double t3 = Seconds([&] { return libdeflateArm.Extract(member, output); }, ok);
+        const double t2 = timeNewFile([&] { return zlibArm.Extract(member, output); });
+        const double t3 = timeNewFile([&] { return libdeflateArm.Extract(member, output); });
         if (run == 0) continue;
         ours.push_back(t1);
         zlib.push_back(t2);
@@ -238,7 +248,7 @@ int main(int argc, char** argv) {
     const double oursRate = megabytes / Median(ours);
     const double zlibRate = megabytes / Median(zlib);
     const double libdeflateRate = megabytes / Median(libdeflate);
-    std::printf("median of %d runs, MB/s of output (inflate + CRC-32 + write file):\n", runs);
+    std::printf("median of %d runs, MB/s of output (inflate + CRC-32 + write a new file):\n", runs);
     std::printf("  this engine (ExtractMember): %8.1f MB/s\n", oursRate);
     std::printf("  zlib inflate + crc32:        %8.1f MB/s\n", zlibRate);
     std::printf("  libdeflate + crc32:          %8.1f MB/s\n", libdeflateRate);
