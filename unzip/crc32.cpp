@@ -58,7 +58,7 @@ uint32_t Fold(uint32_t word, int k) {
 // a 64-bit half is multiplied by x^(d+32) mod P (the half that comes first) or x^(d-32) mod
 // P (the second half), each reflected in 32 bits and shifted up by one, because the
 // reflected product of two 64-bit values comes out one bit low. d = 512 folds four lanes of
-// 16 bytes at once; d = 128 folds one block into the next.
+// 16 bytes at once, d = 1024 four lanes of 32 bytes; d = 128 folds one block into the next.
 constexpr uint64_t PowerModP(int n) { // x^n mod P, P = x^32 + 0x04C11DB7, plain bit order
     uint64_t r = 1;
     for (int i = 0; i < n; i++) {
