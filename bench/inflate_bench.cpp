@@ -9,7 +9,7 @@
 // Freeing that file (its pages, and a wait for its write-back) is work of no arm, and while
 // each arm replaced it, an arm's time depended on the arm before and on the disk's state (the
 // engine renames its temporary file over the old one, on which ext4 first flushes the new
-// file; a peer truncates the old one in place): this/libdeflate read 0.75 to 0.94 for one build.
+// file; a peer truncates the old one in place): this/libdeflate read 0.82 to 0.94 for one build.
 //
 //   inflate_bench [RUNS]         the benchmark (7 runs by default)
 //   inflate_bench --extract A O  one ExtractMember of member 0 of A into O, then prints the
