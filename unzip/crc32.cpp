@@ -85,6 +85,21 @@ __attribute__((target("pclmul,sse2"))) __m128i Load128(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The last steps of both folding routines: the blocks in message order are folded into one,
+// then each 16 bytes left; what remains stands for 16 message bytes read from a zero register,
+// and goes through the tables with the last bytes.
+__attribute__((target("pclmul,sse2"))) uint32_t FoldToEnd(const __m128i* blocks, int count,
+                                                          const uint8_t* data, uint32_t n) {
+    const __m128i by128 =
+        _mm_set_epi64x(int64_t(FoldConstant(128 - 32)), int64_t(FoldConstant(128 + 32)));
+    __m128i x = blocks[0];
+    for (int i = 1; i < count; i++) x = _mm_xor_si128(FoldBlock(x, by128), blocks[i]);
+    for (; n >= 16; n -= 16, data += 16) x = _mm_xor_si128(FoldBlock(x, by128), Load128(data));
+    alignas(16) uint8_t block[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
+    return CrcByTables(CrcByTables(0, block, 16), data, n);
+}
+
 // Always inlined: out of line, Windows would pass 256-bit values through the stack, which
 // it aligns to 16 bytes only.
 [[gnu::always_inline]] inline __attribute__((target("avx2,vpclmulqdq,pclmul"))) __m256i
@@ -123,8 +138,6 @@ CrcByCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
     // Low half: the constant for the first 8 bytes of a block; high half: for the next 8.
     const __m128i by512 =
         _mm_set_epi64x(int64_t(FoldConstant(512 - 32)), int64_t(FoldConstant(512 + 32)));
-    const __m128i by128 =
-        _mm_set_epi64x(int64_t(FoldConstant(128 - 32)), int64_t(FoldConstant(128 + 32)));
     // The register enters as the first four bytes of the message it stands for.
     __m128i x0 = _mm_xor_si128(Load128(data), _mm_cvtsi32_si128(int32_t(crc)));
     __m128i x1 = Load128(data + 16), x2 = Load128(data + 32), x3 = Load128(data + 48);
@@ -136,14 +149,8 @@ CrcByCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
         x2 = _mm_xor_si128(FoldBlock(x2, by512), Load128(data + 32));
         x3 = _mm_xor_si128(FoldBlock(x3, by512), Load128(data + 48));
     }
-    __m128i x = _mm_xor_si128(FoldBlock(x0, by128), x1);
-    x = _mm_xor_si128(FoldBlock(x, by128), x2);
-    x = _mm_xor_si128(FoldBlock(x, by128), x3);
-    for (; n >= 16; n -= 16, data += 16) x = _mm_xor_si128(FoldBlock(x, by128), Load128(data));
-    // What is left stands for 16 message bytes read from a zero register.
-    alignas(16) uint8_t block[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
-    return CrcByTables(CrcByTables(0, block, 16), data, n);
+    const __m128i blocks[4] = {x0, x1, x2, x3};
+    return FoldToEnd(blocks, 4, data, n);
 }
 
 bool WideCarrylessMultiplyAvailable() {
@@ -175,9 +182,7 @@ CrcByWideCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
         x2 = FoldWide(x2, by1024, Load256(data + 64));
         x3 = FoldWide(x3, by1024, Load256(data + 96));
     }
-    // The eight blocks, in message order, folded into one as the narrow routine does.
-    const __m128i by128 =
-        _mm_set_epi64x(int64_t(FoldConstant(128 - 32)), int64_t(FoldConstant(128 + 32)));
+    // The eight blocks, in message order, are folded into one as the narrow routine's are.
     const __m128i blocks[8] = {_mm256_castsi256_si128(x0), _mm256_extracti128_si256(x0, 1),
                                _mm256_castsi256_si128(x1), _mm256_extracti128_si256(x1, 1),
                                _mm256_castsi256_si128(x2), _mm256_extracti128_si256(x2, 1),
@@ -185,12 +190,7 @@ CrcByWideCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t n) {
     // The upper halves are cleared before code without VEX encoding runs, which on some
     // processors would otherwise pay for keeping them.
     _mm256_zeroupper();
-    __m128i x = blocks[0];
-    for (int i = 1; i < 8; i++) x = _mm_xor_si128(FoldBlock(x, by128), blocks[i]);
-    for (; n >= 16; n -= 16, data += 16) x = _mm_xor_si128(FoldBlock(x, by128), Load128(data));
-    alignas(16) uint8_t block[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
-    return CrcByTables(CrcByTables(0, block, 16), data, n);
+    return FoldToEnd(blocks, 8, data, n);
 }
 #else
 bool CarrylessMultiplyAvailable() {

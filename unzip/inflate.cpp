@@ -146,17 +146,23 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     } reader{bits, count};
 
     // Tops the buffer up to 56 bits at least with whole bytes. Each step ends with one
-    // refill; the next symbol's first-level entry is looked up after it, so that the lookup
-    // runs while the step's last bytes are written, or before it when the bits already held
-    // gave that entry.
+    // refill; the next symbol's first-level entry is looked up before it where the bits held
+    // suffice, so that the lookup need not wait for the refill's load.
     const auto refill = [&] {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
     };
-    const auto refillAndLookUp = [&] {
-        refill();
-        return &literals[bits & literalMask];
+    // Looks the next code up in the first level: true for a literal that it resolves.
+    const HuffmanEntry* next = nullptr;
+    const auto lookUp = [&] {
+        next = &literals[bits & literalMask];
+        return next->Op == OpLiteral;
+    };
+    // Takes a literal's code and writes its byte.
+    const auto put = [&](const HuffmanEntry* literal) {
+        reader.Drop(literal->Bits);
+        *out++ = uint8_t(literal->Value);
     };
     // Drops an entry's code and its extra bits at once, and returns the bits as they were,
     // from which ExtraBits reads the extra bits.
@@ -181,18 +187,8 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         return stop;
     };
 
-    const HuffmanEntry* next = refillAndLookUp();
-
-    // Looks the next code up in the first level: true for a literal that it resolves, which
-    // putLookedUp then takes.
-    const auto lookUpLiteral = [&] {
-        next = &literals[bits & literalMask];
-        return next->Op == OpLiteral;
-    };
-    const auto putLookedUp = [&] {
-        reader.Drop(next->Bits);
-        *out++ = uint8_t(next->Value);
-    };
+    refill();
+    lookUp();
 
     // Whether the next step may run: it needs FastInputBytes in InBuf (it takes at most 7 of
     // them in its one refill), and room for its output before the block's end. Before
@@ -210,19 +206,18 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     while (mayStep()) {
         const HuffmanEntry* entry = next;
         if (entry->Op == OpLiteral) {
-            reader.Drop(entry->Bits);
-            *out++ = uint8_t(entry->Value);
+            put(entry);
             // Three more literals at most come from the same refill (see LiteralsPerStep),
             // written out as nested tests: as a loop, the compiler keeps a counter and
             // decodes slower. The entry that ends them stays valid across the refill, which
             // leaves the bits it was looked up by.
-            if (lookUpLiteral()) {
-                putLookedUp();
-                if (lookUpLiteral()) {
-                    putLookedUp();
-                    if (lookUpLiteral()) {
-                        putLookedUp();
-                        lookUpLiteral();
+            if (lookUp()) {
+                put(next);
+                if (lookUp()) {
+                    put(next);
+                    if (lookUp()) {
+                        put(next);
+                        lookUp();
                     }
                 }
             }
@@ -238,9 +233,9 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
                 return leave(FastStop::EndOfBlock);
             }
             if (entry->Op == OpLiteral) {
-                reader.Drop(entry->Bits);
-                *out++ = uint8_t(entry->Value);
-                next = refillAndLookUp();
+                put(entry);
+                refill();
+                lookUp();
                 continue;
             }
         }
@@ -255,10 +250,11 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         // lookup need not wait for the refill's load; a match that left fewer bits than a
         // lookup takes is refilled first.
         if (count >= uint32_t(LiteralLookupBits)) {
-            next = &literals[bits & literalMask];
+            lookUp();
             refill();
         } else {
-            next = refillAndLookUp();
+            refill();
+            lookUp();
         }
         CopyWithin(out, distance, length);
         out += length;
