@@ -8,6 +8,7 @@
 // a set start out invalid, and a prefix that only spare codes share gets no sub-table.
 #include "unzip/huffman.h"
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,12 @@ void FillInvalid(HuffmanEntry* table, uint32_t size) {
 void Replicate(HuffmanEntry* table, uint32_t width, uint32_t index, uint32_t bits,
                HuffmanEntry entry) {
     for (uint32_t i = index; i < (1u << width); i += 1u << bits) table[i] = entry;
+}
+
+// Widens the first `filled` entries of a table to `size` (both powers of two) by copying them
+// over the entries after them, doubling: an index's low bits keep their entry.
+void Widen(HuffmanEntry* table, uint32_t& filled, uint32_t size) {
+    for (; filled < size; filled *= 2) std::memcpy(table + filled, table, filled * sizeof *table);
 }
 
 } // namespace
@@ -99,7 +106,10 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
     if ((1u << width) > Capacity) return 3;
     HuffmanEntry* const table = Storage;
     uint32_t used = 1u << width;
-    if (spare != 0) FillInvalid(table, used);
+    // The first level is filled as wide as the codes reached so far, and widened by doubling
+    // before longer codes: a code then takes one store instead of one per index it spans.
+    uint32_t filled = 1u << (uint32_t(shortest) < width ? uint32_t(shortest) : width);
+    if (spare != 0) FillInvalid(table, filled);
 
     uint32_t code = 0; // the next canonical code, most significant bit first
     int length = shortest;
@@ -129,9 +139,11 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         const uint32_t index = Reversed(code, length);
         if (uint32_t(length) <= width) {
             entry.Bits = uint8_t(uint32_t(length) + extra);
-            Replicate(table, width, index, uint32_t(length), entry);
+            Widen(table, filled, 1u << length);
+            table[index] = entry;
             continue;
         }
+        Widen(table, filled, 1u << width);
 
         const uint32_t rest = uint32_t(length) - width;
         const uint32_t prefix = index & ((1u << width) - 1);
@@ -159,6 +171,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         entry.Bits = uint8_t(rest + extra);
         Replicate(subTable, subWidth, index >> width, rest, entry);
     }
+    Widen(table, filled, 1u << width);
     Table = table;
     return spare != 0 && longest != 1 ? 1 : 0;
 }

@@ -153,6 +153,8 @@ TEST(BuildHuffman, AcceptedSetsDecodeEveryPattern) {
         {"width 5 asked, shortest code 6 bits", Lengths({{64, 6}}), 0, 5, 0, 6},
         {"incomplete set with unused symbols", Lengths({{1, 2}, {1, 0}, {1, 2}, {1, 3}}), 0, 2, 1,
          2},
+        {"incomplete set, codes of several lengths within the first level",
+         Lengths({{1, 1}, {1, 3}, {1, 4}}), 0, 6, 1, 6},
         {"end-of-block code of 12 bits", EndCodeOf12Bits(), 257, 9, 0, 9},
         {"codes of 1 to 15 bits, one level per bit", Staircase(), 8, 1, 0, 1},
         {"codes of 1 to 15 bits, wide first level", Staircase(), 8, 9, 0, 9},
