@@ -33,15 +33,18 @@ struct LinkFields {
     std::string WorkingDirectory;
 };
 
-// Loads a link file as any program would and reads its fields back.
+// Loads a link file as any program would and reads its fields back; empty fields, beside the
+// failure, when the shell's link object cannot be had.
 LinkFields ReadLink(const std::string& fileName) {
     IShellLinkA* rawLink = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                reinterpret_cast<void**>(&rawLink)),
               S_OK);
+    if (rawLink == nullptr) return {};
     const Com<IShellLinkA> link(rawLink);
     IPersistFile* rawFile = nullptr;
     EXPECT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)), S_OK);
+    if (rawFile == nullptr) return {};
     const Com<IPersistFile> file(rawFile);
     std::wstring wide(MAX_PATH * 2, L'\0');
     wide.resize(static_cast<size_t>(
