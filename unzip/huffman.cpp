@@ -107,7 +107,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
     HuffmanEntry* const table = Storage;
     uint32_t used = 1u << width;
     // The first level is filled as wide as the codes reached so far, and widened by doubling
-    // before longer codes: a code then takes one store instead of one per index it spans.
+    // as the length grows: a code then takes one store instead of one per index it spans.
     uint32_t filled = 1u << (uint32_t(shortest) < width ? uint32_t(shortest) : width);
     if (spare != 0) FillInvalid(table, filled);
 
@@ -122,6 +122,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         while (first[length + 1] <= next) {
             length++;
             code <<= 1;
+            Widen(table, filled, 1u << (uint32_t(length) < width ? uint32_t(length) : width));
         }
         HuffmanEntry entry;
         if (s < SimpleCount) {
@@ -139,11 +140,9 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         const uint32_t index = Reversed(code, length);
         if (uint32_t(length) <= width) {
             entry.Bits = uint8_t(uint32_t(length) + extra);
-            Widen(table, filled, 1u << length);
             table[index] = entry;
             continue;
         }
-        Widen(table, filled, 1u << width);
 
         const uint32_t rest = uint32_t(length) - width;
         const uint32_t prefix = index & ((1u << width) - 1);

@@ -124,9 +124,9 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
 // the exact path, its values no longer fit in the registers.
 [[gnu::noinline]] FastStop DecodeFast(const HuffmanEntry* literals, const HuffmanEntry* distances) {
     const uint8_t* const start = Unzip.InBuf + Unzip.InPos;
-    const uint8_t* const end = Unzip.InBuf + Unzip.InLast + 1;
     const uint8_t* in = start;
-    const uint8_t* const lastStart = end - FastInputBytes; // the last place where a step may start
+    // The last place where a step may start, FastInputBytes before the data's end.
+    const uint8_t* const lastStart = Unzip.InBuf + Unzip.InLast + 1 - FastInputBytes;
     uint64_t bits = Unzip.BitBuf;
     uint32_t count = Unzip.BitCount;
     uint8_t* out = Unzip.Window + Unzip.WindowPos;
