@@ -6,8 +6,11 @@
 #include "archive/MemberNames.h"
 #include <string>
 
-const char* RefusalReason(const MemberListItem& Item) {
+const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
+    if (Item.NameFault) return Item.NameFault;
     if (const char* reason = UnsafeNameReason(Item.Name)) return reason;
+    if (Utf16Length(DestFolder) + Utf16Length(Item.Name) > MaxPathUnits)
+        return "the path below the destination is longer than a Windows path (259 characters)";
     if (Item.Zip64)
         return "a ZIP64 entry (a size or offset of 0xFFFFFFFF, or a ZIP64 extra field), not "
                "supported";
@@ -16,7 +19,7 @@ const char* RefusalReason(const MemberListItem& Item) {
 
 bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result) {
-    if (RefusalReason(Item)) return false;
+    if (RefusalReason(Item, DestFolder)) return false;
     const std::string outputPath = DestFolder + Item.Name;
     const DeclaredSizes sizes{Item.CompressedSize, Item.UncompressedSize};
     Result = ResultOk;

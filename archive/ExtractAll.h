@@ -12,9 +12,11 @@ constexpr int32_t ArchiveUnreadable = -1;
 // each is left as the extractor leaves it, and the next is tried), or ArchiveUnreadable.
 int32_t ExtractAll(const char* ArchivePath, const char* DestFolder);
 
-// Why ExtractListedMember refuses the member (an unsafe name or a ZIP64 entry), as a short
-// text, or nullptr when it is extracted.
-const char* RefusalReason(const MemberListItem& Item);
+// Why ExtractListedMember refuses the member (a name that cannot be decoded, is unsafe or
+// makes a path longer than Windows takes below DestFolder, or a ZIP64 entry), as a short
+// text, or nullptr when it is extracted. Checking an archive without writing it passes an
+// empty DestFolder: the name is then checked alone.
+const char* RefusalReason(const MemberListItem& Item, const char* DestFolder);
 
 // One listed member, as ExtractAll treats it. False when it is refused (RefusalReason says
 // why) and nothing is written; otherwise Result receives the extractor's result (ResultOk

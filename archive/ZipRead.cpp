@@ -10,6 +10,7 @@
 // bytes of the span are ever read into the window: no entry lies outside the directory,
 // and a listing ends after at most one entry per 46 bytes of span.
 #include "archive/ZipRead.h"
+#include "archive/NameDecoding.h"
 #include "archive/packdefs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -157,14 +158,20 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
     Entry.Method = Zip::Get16(header + Zip::Central::Method);
     Entry.Zip64 = CarriesZip64(header);
 
-    // The name is copied up to 259 bytes or its first zero byte, as stored (no code page).
-    const uint8_t* name = header + Zip::CentralHeaderSize;
-    const uint32_t nameLength = Zip::Get16(header + Zip::Central::NameLength);
-    uint32_t copied = 0;
-    for (; copied < nameLength && copied < sizeof Entry.MemberName - 1 && name[copied] != 0;
-         copied++)
-        Entry.MemberName[copied] = name[copied] == '/' ? '\\' : char(name[copied]);
-    Entry.MemberName[copied] = '\0';
+    const auto* name = reinterpret_cast<const char*>(header + Zip::CentralHeaderSize);
+    std::string decoded;
+    Entry.NameFault = DecodeMemberName({name, Zip::Get16(header + Zip::Central::NameLength)},
+                                       Entry.GpFlags & Zip::FlagUtf8Name, decoded);
+    // A name is refused, never cut, when it does not fit a path: a cut could end in "\" and
+    // turn a file into a folder entry, or meet another member's name.
+    if (!Entry.NameFault && Utf16Length(decoded) > MaxPathUnits)
+        Entry.NameFault = "the name is longer than a Windows path (259 characters)";
+    // A refused name is kept, cut between two characters, only to be shown.
+    size_t kept = std::min(decoded.size(), size_t(PathBufferSize - 1));
+    while (kept < decoded.size() && (uint8_t(decoded[kept]) & 0xC0) == 0x80) kept--;
+    std::replace_copy(decoded.begin(), decoded.begin() + ptrdiff_t(kept), Entry.MemberName, '/',
+                      '\\');
+    Entry.MemberName[kept] = '\0';
 
     Entry.DirWindowPos = uint16_t(Entry.DirWindowPos + HeaderLength(header));
     return 0;
@@ -295,8 +302,8 @@ bool ListMembers(const char* ArchivePath, MemberList& List) {
     // Every entry takes at least a header's 46 bytes of the span.
     List.reserve(List.size() + size_t(entry.DirSpan / Zip::CentralHeaderSize));
     do
-        List.push_back({entry.MemberName, entry.LocalHeaderOffset, entry.CompressedSize,
-                        entry.UncompressedSize, entry.Zip64});
+        List.push_back({entry.MemberName, entry.NameFault, entry.LocalHeaderOffset,
+                        entry.CompressedSize, entry.UncompressedSize, entry.Zip64});
     while (ReadNextEntry(entry) == 0);
     return true;
 }

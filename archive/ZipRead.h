@@ -1,6 +1,7 @@
 // The catalogue: recognition of a ZIP file (also behind an MS-DOS stub) and the reading of
 // its central directory entry by entry, with the folder helpers of the extract-all driver.
 #pragma once
+#include "unzip/pathlimits.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,12 @@ struct ZipDirEntry {
     uint32_t CompressedSize;
     uint32_t LocalHeaderOffset;
     uint32_t Crc32;
-    char MemberName[260]; // at most 259 characters; every "/" turned into "\"
+    // The name decoded into UTF-8 (by flag bit 11: UTF-8, else code page 437), every "/"
+    // turned into "\". A name that NameFault refuses may be cut.
+    char MemberName[PathBufferSize];
+    // Why the stored name cannot be used (it is not valid UTF-8, or longer than a Windows
+    // path), or nullptr.
+    const char* NameFault;
     uint16_t Method;
     uint16_t DosAttributes; // MS-DOS attribute byte when made on MS-DOS, else 0
     uint16_t GpFlags;
@@ -51,6 +57,7 @@ void ForceFolders(const char* FolderPath);
 
 struct MemberListItem {
     std::string Name;
+    const char* NameFault; // as ZipDirEntry::NameFault
     uint32_t LocalHeaderOffset;
     uint32_t CompressedSize; // as the directory entry declares them
     uint32_t UncompressedSize;

@@ -47,6 +47,7 @@ constexpr uint16_t FlagEncrypted = 1;
 constexpr uint16_t FlagExplode8K = 2;      // method 6: 8 KiB dictionary
 constexpr uint16_t FlagExplodeLitTree = 4; // method 6: three trees, a literal tree first
 constexpr uint16_t FlagDataDescriptor = 8;
+constexpr uint16_t FlagUtf8Name = 0x800; // the name is UTF-8; clear: code page 437
 
 // Compression methods.
 constexpr uint16_t MethodStored = 0, MethodShrunk = 1, MethodReduced1 = 2, MethodReduced4 = 5,

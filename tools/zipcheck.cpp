@@ -79,7 +79,8 @@ const char* UnlistableReason(const std::string& archive) {
 
 // Lists the archive and reports every member: a refused one with its reason, the others with
 // the result that check gives them. Returns the exit status.
-template <typename Check> int Report(const std::string& archive, Check check) {
+template <typename Check>
+int Report(const std::string& archive, const char* destination, Check check) {
     MemberList list;
     if (!ListMembers(archive.c_str(), list))
         std::fprintf(stderr, "zipcheck: no member listed: %s\n", UnlistableReason(archive));
@@ -87,7 +88,7 @@ template <typename Check> int Report(const std::string& archive, Check check) {
         std::fprintf(stderr, "zipcheck: no member listed: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
-        if (const char* reason = RefusalReason(item)) {
+        if (const char* reason = RefusalReason(item, destination)) {
             std::printf("%s: skipped: %s\n", item.Name.c_str(), reason);
             failed++;
             continue;
@@ -103,7 +104,7 @@ template <typename Check> int Report(const std::string& archive, Check check) {
 // Extracts every member below destination (ending with a backslash), as the installer does.
 int Extract(const std::string& archive, const std::string& destination) {
     ForceFolders(destination.c_str());
-    return Report(archive, [&](const MemberListItem& item) {
+    return Report(archive, destination.c_str(), [&](const MemberListItem& item) {
         UnzipResult result = ResultOk;
         ExtractListedMember(archive.c_str(), destination.c_str(), item, result);
         return result;
@@ -113,7 +114,7 @@ int Extract(const std::string& archive, const std::string& destination) {
 // Decodes and checks every member into an output that stores nothing: checking a pack needs
 // no free space the size of the pack.
 int Test(const std::string& archive) {
-    return Report(archive, [&](const MemberListItem& item) {
+    return Report(archive, "", [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
         const DeclaredSizes sizes{item.CompressedSize, item.UncompressedSize};
         return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &sizes);

@@ -213,8 +213,8 @@ bool SameName(const char* a, const char* b) {
 }
 
 // The temporary file of a candidate number in the output's own folder (the final move is
-// then a rename on one volume): "~", two hex digits, ".tmp", cut so that the path keeps at
-// most 259 characters. The low digit comes first, so that names cut short still differ.
+// then a rename on one volume): "~", two hex digits, ".tmp", cut so that the path stays
+// within MaxPathUnits. The low digit comes first, so that names cut short still differ.
 // False when the name would be the output's own.
 bool TemporaryPath(const char* path, unsigned candidate, char* temporary) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -222,7 +222,7 @@ bool TemporaryPath(const char* path, unsigned candidate, char* temporary) {
     const size_t folderLength = lastSeparator ? size_t(lastSeparator - path + 1) : 0;
     const char name[] = {'~', Hex[candidate & 15], Hex[candidate >> 4 & 15], '.', 't', 'm', 'p',
                          '\0'};
-    const size_t room = PathBufferSize - 1 - folderLength;
+    const size_t room = MaxPathUnits - Utf16Length({path, folderLength});
     const size_t nameLength = std::min(room, sizeof name - 1);
     std::memcpy(temporary, path, folderLength);
     std::memcpy(temporary + folderLength, name, nameLength);
@@ -277,12 +277,14 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
                           const DeclaredSizes* DirectorySizes, MemberDecoder Decode) {
     if (!ClaimExtractor()) return ResultBusy;
 
-    // The output path, with the backslash that marks a folder, must fit the path buffer; an
-    // empty one names nothing. Both are refused before anything is opened or created.
+    // The output path, with the backslash that marks a folder, must be one that Windows takes
+    // and fit the path buffer; an empty one names nothing. Both are refused before anything
+    // is opened or created.
     const size_t pathLength = std::strlen(OutputPath);
     const bool appendSeparator = (Attributes & Platform::AttributeFolder) && pathLength > 0 &&
                                  OutputPath[pathLength - 1] != '\\';
-    if (pathLength == 0 || pathLength + appendSeparator > PathBufferSize - 1)
+    if (pathLength == 0 || Utf16Length(OutputPath) + appendSeparator > MaxPathUnits ||
+        pathLength + appendSeparator > PathBufferSize - 1)
         return ResultWriteFailed;
     char path[PathBufferSize];
     std::memcpy(path, OutputPath, pathLength + 1);

@@ -8,6 +8,7 @@
 // 32-bit BitBuf.
 #pragma once
 #include "platform/files.h"
+#include "unzip/pathlimits.h"
 #include <array>
 #include <cstdint>
 
@@ -33,7 +34,6 @@ constexpr uint32_t WindowSlack = 32; // behind the buffer, for copies that overr
 // fewer blocks decode faster.
 constexpr uint32_t InBufSize = 32767;
 static_assert(InBufSize <= 32767, "InPos, 16-bit signed, reaches InBufSize");
-constexpr uint32_t PathBufferSize = 260; // a path keeps at most 259 characters
 // Stands for a size that the local header does not give: the largest 32-bit signed value
 // less 100, so that counts compared with it cannot overflow.
 constexpr int32_t UnknownSize = 2147483547;

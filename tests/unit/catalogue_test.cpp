@@ -182,12 +182,24 @@ TEST(ReadFirstEntry, FillsTheEntryFields) {
     ASSERT_EQ(ReadNextEntry(entry), 0);
     EXPECT_STREQ(entry.MemberName, "unix.txt");
     EXPECT_EQ(entry.DosAttributes, 0);
+    EXPECT_EQ(entry.NameFault, nullptr);
     ASSERT_EQ(ReadNextEntry(entry), 0);
-    EXPECT_EQ(std::string(entry.MemberName), std::string(259, 'n'));
+    EXPECT_NE(entry.NameFault, nullptr) << "a name longer than a path is refused, not cut";
     ASSERT_EQ(ReadNextEntry(entry), 0);
     EXPECT_STREQ(entry.MemberName, "last");
+    EXPECT_EQ(entry.NameFault, nullptr);
     EXPECT_EQ(entry.LocalHeaderOffset, offsets[3]);
     EXPECT_EQ(ReadNextEntry(entry), 1);
+}
+
+// A name is listed whole, or refused as longer than a path (and shown cut).
+void ExpectListedAs(const std::string& listed, const char* fault, const std::string& stored,
+                    size_t span) {
+    EXPECT_EQ(fault != nullptr, stored.size() > 259) << span;
+    if (stored.size() <= 259)
+        EXPECT_EQ(listed, stored) << span;
+    else
+        EXPECT_TRUE(stored.starts_with(listed)) << span;
 }
 
 // Members with names padded so that the directory's span is exactly span bytes.
@@ -211,13 +223,12 @@ TEST(ReadFirstEntry, WholeAndStreamingDirectories) {
         ZipDirEntry entry{};
         ASSERT_EQ(ReadFirstEntry(box.Path("s.zip").c_str(), entry), 0) << span;
         EXPECT_EQ(entry.DirWindowSize, span >= 64000 ? 64000 : span) << span;
-        size_t listed = 1;
-        EXPECT_EQ(entry.MemberName, members[0].Name.substr(0, 259));
-        while (ReadNextEntry(entry) == 0) {
+        size_t listed = 0;
+        do {
             ASSERT_LT(listed, members.size());
-            EXPECT_EQ(entry.MemberName, members[listed].Name.substr(0, 259)) << span;
+            ExpectListedAs(entry.MemberName, entry.NameFault, members[listed].Name, span);
             listed++;
-        }
+        } while (ReadNextEntry(entry) == 0);
         EXPECT_EQ(listed, members.size()) << span;
     }
 }
@@ -320,7 +331,7 @@ TEST(ListMembers, ShortReadsListTheSameEntries) {
         EXPECT_TRUE(ListMembers(box.Path("s.zip").c_str(), list)) << span;
         ASSERT_EQ(list.size(), members.size()) << span;
         for (size_t i = 0; i < list.size(); i++)
-            EXPECT_EQ(list[i].Name, members[i].Name.substr(0, 259)) << span;
+            ExpectListedAs(list[i].Name, list[i].NameFault, members[i].Name, span);
     }
 }
 #endif
@@ -354,7 +365,7 @@ TEST(ListMembers, Zip64EntriesAreMarkedAndRefused) {
         ASSERT_EQ(list.size(), 3u) << c.What;
         EXPECT_FALSE(list[0].Zip64 || list[2].Zip64) << c.What;
         EXPECT_EQ(list[1].Zip64, c.Zip64) << c.What;
-        const char* reason = RefusalReason(list[1]);
+        const char* reason = RefusalReason(list[1], "");
         EXPECT_EQ(reason != nullptr && std::string(reason).find("ZIP64") != std::string::npos,
                   c.Zip64)
             << c.What;
@@ -445,10 +456,10 @@ TEST(ExtractAll, WritesTheSafeMembersOnlyAndNothingAnywhereElse) {
         UnzipResult result = ResultOk;
         if (!ExtractListedMember(box.Path("p.zip").c_str(), box.Path("in\\dest\\").c_str(), item,
                                  result)) {
-            EXPECT_NE(RefusalReason(item), nullptr) << item.Name;
+            EXPECT_NE(RefusalReason(item, box.Path("in\\dest\\").c_str()), nullptr) << item.Name;
             skipped.insert(item.Name);
         } else {
-            EXPECT_EQ(RefusalReason(item), nullptr) << item.Name;
+            EXPECT_EQ(RefusalReason(item, box.Path("in\\dest\\").c_str()), nullptr) << item.Name;
         }
     }
     EXPECT_EQ(skipped, refused);
