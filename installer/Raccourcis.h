@@ -2,7 +2,7 @@
 // names or into the current user's desktop or Start-menu folder as the registry gives them.
 #pragma once
 
-// Texts are ANSI; a null text and "" are the same. Folder, when not empty, receives the link
+// Texts are UTF-8; a null text and "" are the same. Folder, when not empty, receives the link
 // and the last three parameters are ignored; otherwise OnDesktop puts the link on the
 // desktop and InStartMenu in StartMenuSubfolder below the Start menu (the Start menu wins
 // when both are set), and with no flag, or no shell folder in the registry, no link is

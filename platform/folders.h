@@ -12,7 +12,7 @@ uint32_t SetCurrentFolder(const char* path); // process-wide
 uint32_t GetAttributes(const char* path, uint32_t& attributes);
 uint32_t SetAttributes(const char* path, uint32_t attributes);
 
-// A path of the machine the program runs on, in the engine's form: an ANSI text with
+// A path of the machine the program runs on, in the engine's form: a UTF-8 text with
 // backslash separators that begins with a drive letter.
 bool ToEnginePath(const char* nativePath, char* out, uint32_t outSize);
 

@@ -19,8 +19,8 @@ void CloseKey(intptr_t key);
 
 // Whether the value exists; type and size receive its type and byte count.
 bool QueryValueInfo(intptr_t key, const char* name, uint32_t& type, uint32_t& size);
-// Reads the value's bytes into data, whose size is the room offered and becomes the count
-// read; false when the read fails.
+// Reads the value into data, whose size is the room offered in bytes: a text value as UTF-8
+// (cut at its first zero), any other as its bytes. False when the read fails.
 bool QueryValueData(intptr_t key, const char* name, uint32_t& type, std::string& data);
 
 } // namespace Platform::RegistryNative

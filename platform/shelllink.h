@@ -1,4 +1,4 @@
-// The shell-link COM object (CLSID_ShellLink) through its IShellLinkA and IPersistFile
+// The shell-link COM object (CLSID_ShellLink) through its IShellLinkW and IPersistFile
 // interfaces, held from construction to destruction. COM must be open on the calling thread.
 // The setters and Save report nothing: their callers do not look at the results.
 #pragma once
@@ -18,8 +18,8 @@ class ShellLink {
     void SetArguments(const char* arguments);
     void SetPath(const char* path);
     void SetWorkingDirectory(const char* folder);
-    // Writes the link to fileName, an ANSI path turned into UTF-16 by the system's code page,
-    // without making it the object's current file.
+    // Writes the link to fileName (UTF-8, like every text given here) without making it the
+    // object's current file.
     void Save(const char* fileName);
 
   private:

@@ -5,12 +5,31 @@
 // test and extract print one line per member and "N passed, N failed"; exit 1 when any failed.
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
+#include "platform/console.h"
 #include "platform/folders.h"
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
+
+using Platform::OutputStream;
+
+// printf into the program's output: names are UTF-8, and a Windows console shows them whole.
+[[gnu::format(printf, 2, 3)]] void Print(OutputStream stream, const char* format, ...) {
+    va_list arguments, again;
+    va_start(arguments, format);
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    Platform::WriteText(stream, text);
+}
 
 const char* ResultName(UnzipResult result) {
     switch (result) {
@@ -30,7 +49,7 @@ const char* ResultName(UnzipResult result) {
 bool EnginePath(const char* native, std::string& engine) {
     char buffer[PathBufferSize];
     if (!Platform::ToEnginePath(native, buffer, sizeof buffer)) {
-        std::fprintf(stderr, "zipcheck: path too long: %s\n", native);
+        Print(OutputStream::Error, "zipcheck: path too long: %s\n", native);
         return false;
     }
     engine = buffer;
@@ -49,21 +68,22 @@ const char* NoEntryReason(int32_t result) {
 
 int List(const std::string& archive) {
     if (!IsZipArchive(archive.c_str())) {
-        std::fprintf(stderr, "zipcheck: not a ZIP archive\n");
+        Print(OutputStream::Error, "zipcheck: not a ZIP archive\n");
         return 1;
     }
     ZipDirEntry entry{};
     int32_t result = ReadFirstEntry(archive.c_str(), entry);
     if (result != 0) {
-        std::fprintf(stderr, "zipcheck: no directory entry: %s\n", NoEntryReason(result));
+        Print(OutputStream::Error, "zipcheck: no directory entry: %s\n", NoEntryReason(result));
         if (result == ReadZip64Archive) return 1;
     }
-    std::printf("%-6s %-6s %10s %10s %-8s %10s  %s\n", "method", "flags", "packed", "size", "crc",
-                "offset", "name");
+    Print(OutputStream::Out, "%-6s %-6s %10s %10s %-8s %10s  %s\n", "method", "flags", "packed",
+          "size", "crc", "offset", "name");
     for (; result == 0; result = ReadNextEntry(entry))
-        std::printf("%-6u 0x%04x %10" PRIu32 " %10" PRIu32 " %08" PRIx32 " %10" PRIu32 "  %s\n",
-                    entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
-                    entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
+        Print(OutputStream::Out,
+              "%-6u 0x%04x %10" PRIu32 " %10" PRIu32 " %08" PRIx32 " %10" PRIu32 "  %s\n",
+              entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
+              entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
     CloseDirectory(entry);
     return 0;
 }
@@ -83,21 +103,21 @@ template <typename Check>
 int Report(const std::string& archive, const char* destination, Check check) {
     MemberList list;
     if (!ListMembers(archive.c_str(), list))
-        std::fprintf(stderr, "zipcheck: no member listed: %s\n", UnlistableReason(archive));
+        Print(OutputStream::Error, "zipcheck: no member listed: %s\n", UnlistableReason(archive));
     else if (list.empty())
-        std::fprintf(stderr, "zipcheck: no member listed: the archive is empty\n");
+        Print(OutputStream::Error, "zipcheck: no member listed: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
         if (const char* reason = RefusalReason(item, destination)) {
-            std::printf("%s: skipped: %s\n", item.Name.c_str(), reason);
+            Print(OutputStream::Out, "%s: skipped: %s\n", item.Name.c_str(), reason);
             failed++;
             continue;
         }
         const UnzipResult result = check(item);
-        std::printf("%s: %s\n", item.Name.c_str(), ResultName(result));
+        Print(OutputStream::Out, "%s: %s\n", item.Name.c_str(), ResultName(result));
         (result == ResultOk ? passed : failed)++;
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
+    Print(OutputStream::Out, "%d passed, %d failed\n", passed, failed);
     return failed == 0 && !list.empty() ? 0 : 1;
 }
 
@@ -122,19 +142,21 @@ int Test(const std::string& archive) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: zipcheck list ARCHIVE | test ARCHIVE | extract ARCHIVE DEST\n");
+    Print(OutputStream::Error,
+          "usage: zipcheck list ARCHIVE | test ARCHIVE | extract ARCHIVE DEST\n");
     return 2;
 }
 
-int Run(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const std::string command = argv[1];
+int Run(const std::vector<std::string>& arguments) {
+    const size_t count = arguments.size();
+    if (count < 3) return Usage();
+    const std::string& command = arguments[1];
     std::string archive;
-    if (!EnginePath(argv[2], archive)) return 2;
-    if (command == "list" && argc == 3) return List(archive);
-    if (command == "test" && argc == 3) return Test(archive);
+    if (!EnginePath(arguments[2].c_str(), archive)) return 2;
+    if (command == "list" && count == 3) return List(archive);
+    if (command == "test" && count == 3) return Test(archive);
     std::string destination;
-    if (command == "extract" && argc == 4 && EnginePath(argv[3], destination))
+    if (command == "extract" && count == 4 && EnginePath(arguments[3].c_str(), destination))
         return Extract(archive, destination.ends_with('\\') ? destination : destination + "\\");
     return Usage();
 }
@@ -145,9 +167,9 @@ int main(int argc, char** argv) {
     // The engine raises the platform's errors for a few failures (an archive whose size
     // cannot be read, an output that cannot be deleted): reported, not a crash.
     try {
-        return Run(argc, argv);
+        return Run(Platform::ProgramArguments(argc, argv));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zipcheck: %s\n", error.what());
+        Print(OutputStream::Error, "zipcheck: %s\n", error.what());
         return 1;
     }
 }

@@ -3,12 +3,14 @@
 #include "platform/application.h"
 #include <windows.h>
 
+#include "platform/win32/wide.h"
+
 namespace Platform {
 
 std::string ProgramPath() {
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length < MAX_PATH ? length : 0);
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return length < MAX_PATH ? Utf8(path, int(length)) : std::string();
 }
 
 namespace {
@@ -25,7 +27,8 @@ bool TerminationRequested() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
-    ::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    ::MessageBoxW(::GetActiveWindow(), Wide(text.c_str()).c_str(), Wide(caption.c_str()).c_str(),
+                  MB_OK | MB_ICONERROR);
 }
 
 } // namespace Platform

@@ -1,6 +1,9 @@
-// Files on Windows: the kernel32 calls, each followed by GetLastError.
+// Files on Windows: the kernel32 calls (W forms, paths turned from UTF-8 into UTF-16), each
+// followed by GetLastError.
 #include "platform/files.h"
 #include <windows.h>
+
+#include "platform/win32/wide.h"
 
 namespace Platform {
 
@@ -15,25 +18,25 @@ static uint32_t Opened(HANDLE handle, File& file) {
 }
 
 uint32_t OpenRead(const char* path, File& file) {
-    return Opened(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+    return Opened(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
 }
 
 uint32_t CreateWrite(const char* path, File& file) {
-    return Opened(
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-        file);
+    return Opened(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
 }
 
 uint32_t CreateNew(const char* path, File& file) {
-    return Opened(
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
-        file);
+    return Opened(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
 }
 
 uint32_t OpenDiscard(File& file) {
-    return Opened(CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return Opened(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
 }
@@ -72,11 +75,13 @@ uint32_t Close(File& file) {
 }
 
 uint32_t DeleteFileAt(const char* path) {
-    return DeleteFileA(path) ? 0 : GetLastError();
+    return DeleteFileW(Wide(path).c_str()) ? 0 : GetLastError();
 }
 
 uint32_t MoveReplacing(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : GetLastError();
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? 0
+               : GetLastError();
 }
 
 void SetLastWriteFromDos(File& file, uint32_t dosDateTime) {

@@ -1,8 +1,11 @@
-// The registry calls under TRegIniFile on Windows (advapi32, ANSI forms: text values come
-// back in the system's code page). A key handle travels as intptr_t; 0 is no key, and the
-// calls fail on it as they do on any invalid handle.
+// The registry calls under TRegIniFile on Windows (advapi32, W forms: key and value names go
+// in as UTF-16, and text values come back from UTF-16 as UTF-8). A key handle travels as intptr_t;
+// 0 is no key, and the calls fail on it as they do on any invalid handle.
 #include "platform/registry_native.h"
+#include <algorithm>
 #include <windows.h>
+
+#include "platform/win32/wide.h"
 
 namespace Platform::RegistryNative {
 
@@ -16,7 +19,7 @@ HKEY Native(intptr_t key) {
 
 intptr_t CreateUserKey(const char* path) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return 0;
     return reinterpret_cast<intptr_t>(key);
@@ -24,7 +27,8 @@ intptr_t CreateUserKey(const char* path) {
 
 intptr_t OpenSubKey(intptr_t key, const char* name) {
     HKEY sub = nullptr;
-    if (key == 0 || RegOpenKeyExA(Native(key), name, 0, KEY_ALL_ACCESS, &sub) != ERROR_SUCCESS)
+    if (key == 0 ||
+        RegOpenKeyExW(Native(key), Wide(name).c_str(), 0, KEY_ALL_ACCESS, &sub) != ERROR_SUCCESS)
         return 0;
     return reinterpret_cast<intptr_t>(sub);
 }
@@ -36,8 +40,8 @@ void CloseKey(intptr_t key) {
 bool QueryValueInfo(intptr_t key, const char* name, uint32_t& type, uint32_t& size) {
     DWORD foundType = 0;
     DWORD foundSize = 0;
-    if (RegQueryValueExA(Native(key), name, nullptr, &foundType, nullptr, &foundSize) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExW(Native(key), Wide(name).c_str(), nullptr, &foundType, nullptr,
+                         &foundSize) != ERROR_SUCCESS)
         return false;
     type = foundType;
     size = foundSize;
@@ -47,11 +51,18 @@ bool QueryValueInfo(intptr_t key, const char* name, uint32_t& type, uint32_t& si
 bool QueryValueData(intptr_t key, const char* name, uint32_t& type, std::string& data) {
     DWORD foundType = 0;
     DWORD size = static_cast<DWORD>(data.size());
-    if (RegQueryValueExA(Native(key), name, nullptr, &foundType,
-                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+    std::wstring stored(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(Native(key), Wide(name).c_str(), nullptr, &foundType,
+                         reinterpret_cast<BYTE*>(stored.data()), &size) != ERROR_SUCCESS)
         return false;
     type = foundType;
-    data.resize(size);
+    if (type == TypeString || type == TypeExpandString) {
+        // Cut at the first zero unit here: the UTF-8 keeps no zero byte to cut at later.
+        const size_t units = std::min<size_t>(size / sizeof(wchar_t), stored.find(L'\0'));
+        data = Utf8(stored.c_str(), int(units));
+    } else {
+        data.assign(reinterpret_cast<const char*>(stored.data()), size);
+    }
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The shell-link object on Windows: created through COM as IUnknown, then asked for
-// IShellLinkA and IPersistFile. Each interface reference is held by a ComRef, so whatever
+// IShellLinkW and IPersistFile. Each interface reference is held by a ComRef, so whatever
 // was obtained is released also when the construction raises half-way.
 #include "platform/shelllink.h"
 #include "platform/errors.h"
@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <string>
 #include <windows.h>
+
+#include "platform/win32/wide.h"
 
 namespace Platform {
 
@@ -30,14 +32,11 @@ template <class Interface> class ComRef {
 // The system's message for an HRESULT without its trailing blanks and full stop (the error
 // box adds its own), or "Erreur OLE" with the code when the system has none.
 std::string OleErrorText(HRESULT code) {
-    char buffer[256];
-    DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(code), 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 &&
-           (static_cast<unsigned char>(buffer[length - 1]) <= ' ' || buffer[length - 1] == '.'))
-        --length;
-    if (length > 0) return std::string(buffer, length);
+    wchar_t buffer[256];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(code), 0, buffer, 256, nullptr);
+    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.')) --length;
+    if (length > 0) return Utf8(buffer, int(length));
     // Formatted by hand: the C library's formatter would be the largest part of the program.
     std::string fallback = "Erreur OLE ";
     for (int shift = 28; shift >= 0; shift -= 4)
@@ -49,7 +48,7 @@ std::string OleErrorText(HRESULT code) {
 
 struct ShellLink::Interfaces {
     ComRef<IUnknown> Object;
-    ComRef<IShellLinkA> Link;
+    ComRef<IShellLinkW> Link;
     ComRef<IPersistFile> File;
 };
 
@@ -58,7 +57,7 @@ ShellLink::ShellLink() : Held(std::make_unique<Interfaces>()) {
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                          IID_IUnknown, Held->Object.Out());
     if (FAILED(created)) throw OleError(static_cast<uint32_t>(created), OleErrorText(created));
-    if (FAILED(Held->Object->QueryInterface(IID_IShellLinkA, Held->Link.Out())))
+    if (FAILED(Held->Object->QueryInterface(IID_IShellLinkW, Held->Link.Out())))
         throw InterfaceCastError();
     if (FAILED(Held->Object->QueryInterface(IID_IPersistFile, Held->File.Out())))
         throw InterfaceCastError();
@@ -67,22 +66,19 @@ ShellLink::ShellLink() : Held(std::make_unique<Interfaces>()) {
 ShellLink::~ShellLink() = default;
 
 void ShellLink::SetArguments(const char* arguments) {
-    Held->Link->SetArguments(arguments);
+    Held->Link->SetArguments(Wide(arguments).c_str());
 }
 
 void ShellLink::SetPath(const char* path) {
-    Held->Link->SetPath(path);
+    Held->Link->SetPath(Wide(path).c_str());
 }
 
 void ShellLink::SetWorkingDirectory(const char* folder) {
-    Held->Link->SetWorkingDirectory(folder);
+    Held->Link->SetWorkingDirectory(Wide(folder).c_str());
 }
 
 void ShellLink::Save(const char* fileName) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, fileName, -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide.data(), length);
-    Held->File->Save(wide.c_str(), FALSE);
+    Held->File->Save(Wide(fileName).c_str(), FALSE);
 }
 
 } // namespace Platform

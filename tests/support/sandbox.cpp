@@ -11,6 +11,20 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Paths are UTF-8 in the engine; a narrow path on Windows would be read in the ANSI code page.
+fs::path FromUtf8(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string ToUtf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
 Sandbox::Sandbox() : StartFolder(fs::current_path()) {
     static std::atomic<int> serial{0};
 #ifdef _WIN32
@@ -22,10 +36,10 @@ Sandbox::Sandbox() : StartFolder(fs::current_path()) {
     fs::remove_all(Root);
     fs::create_directories(Root);
 #ifdef _WIN32
-    EngineRoot = Root.string();
+    EngineRoot = ToUtf8(Root);
 #else
     Platform::Hooks::Reset();
-    Platform::Hooks::MapDrive('C', Root.string());
+    Platform::Hooks::MapDrive('C', ToUtf8(Root));
     EngineRoot = "C:";
 #endif
 }
@@ -52,7 +66,7 @@ fs::path Sandbox::Native(std::string_view relative) const {
     std::string part(relative);
     for (char& c : part)
         if (c == '\\') c = '/';
-    return part.empty() ? Root : Root / part;
+    return part.empty() ? Root : Root / FromUtf8(part);
 }
 
 void Sandbox::Write(std::string_view relative, std::string_view bytes) const {
@@ -73,7 +87,7 @@ bool Sandbox::Exists(std::string_view relative) const {
 std::vector<std::string> Sandbox::TopNames() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Root))
-        names.push_back(entry.path().filename().string());
+        names.push_back(ToUtf8(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,5 +1,5 @@
 // The shortcut maker on Windows itself: links written through the real shell-link object
-// read back through IShellLinkA; the desktop and Start-menu folders taken from the real
+// read back through IShellLinkW; the desktop and Start-menu folders taken from the real
 // registry values, pointed for the test at sandbox folders and restored afterwards; the
 // registry-backed ini file on a test key of its own; and the OLE error of a thread without
 // COM.
@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
+#include "platform/win32/wide.h"
 #include "tests/support/sandbox.h"
 #include <gtest/gtest.h>
 #include <optional>
@@ -36,46 +37,46 @@ struct LinkFields {
 // Loads a link file as any program would and reads its fields back; empty fields, beside the
 // failure, when the shell's link object cannot be had.
 LinkFields ReadLink(const std::string& fileName) {
-    IShellLinkA* rawLink = nullptr;
-    EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    IShellLinkW* rawLink = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                reinterpret_cast<void**>(&rawLink)),
               S_OK);
     if (rawLink == nullptr) return {};
-    const Com<IShellLinkA> link(rawLink);
+    const Com<IShellLinkW> link(rawLink);
     IPersistFile* rawFile = nullptr;
     EXPECT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)), S_OK);
     if (rawFile == nullptr) return {};
     const Com<IPersistFile> file(rawFile);
-    std::wstring wide(MAX_PATH * 2, L'\0');
-    wide.resize(static_cast<size_t>(
-        MultiByteToWideChar(CP_ACP, 0, fileName.c_str(), -1, wide.data(), MAX_PATH * 2)));
-    EXPECT_EQ(file->Load(wide.c_str(), STGM_READ), S_OK) << fileName;
-    char text[MAX_PATH * 2] = {};
+    EXPECT_EQ(file->Load(Platform::Wide(fileName.c_str()).c_str(), STGM_READ), S_OK) << fileName;
+    wchar_t text[MAX_PATH * 2] = {};
+    const auto utf8 = [&] { return Platform::Utf8(text, int(wcslen(text))); };
     LinkFields fields;
-    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-    fields.Path = text;
-    text[0] = '\0';
-    link->GetArguments(text, sizeof text);
-    fields.Arguments = text;
-    text[0] = '\0';
-    link->GetWorkingDirectory(text, sizeof text);
-    fields.WorkingDirectory = text;
+    link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+    fields.Path = utf8();
+    text[0] = L'\0';
+    link->GetArguments(text, MAX_PATH * 2);
+    fields.Arguments = utf8();
+    text[0] = L'\0';
+    link->GetWorkingDirectory(text, MAX_PATH * 2);
+    fields.WorkingDirectory = utf8();
     return fields;
 }
 
-// Gives one value of HKEY_CURRENT_USER another content for the life of the object and puts
-// the original back (or removes the value when there was none), so the prefix keeps its own.
+// Gives one value of HKEY_CURRENT_USER another content (its bytes as stored) for the life of
+// the object and puts the original back (or removes the value when there was none), so the
+// prefix keeps its own.
 class ValueOverride {
   public:
     ValueOverride(const char* key, const char* name, DWORD type, const std::string& data)
-        : Name(name) {
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &Key, nullptr),
+        : Name(Platform::Wide(name)) {
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Platform::Wide(key).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &Key, nullptr),
                   ERROR_SUCCESS);
         DWORD size = 0;
-        if (RegQueryValueExA(Key, name, nullptr, &OriginalType, nullptr, &size) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(Key, Name.c_str(), nullptr, &OriginalType, nullptr, &size) ==
+            ERROR_SUCCESS) {
             Original.emplace(size, '\0');
-            RegQueryValueExA(Key, name, nullptr, &OriginalType,
+            RegQueryValueExW(Key, Name.c_str(), nullptr, &OriginalType,
                              reinterpret_cast<BYTE*>(Original->data()), &size);
             Original->resize(size);
         }
@@ -85,7 +86,7 @@ class ValueOverride {
         if (Original)
             Set(OriginalType, *Original);
         else
-            RegDeleteValueA(Key, Name.c_str());
+            RegDeleteValueW(Key, Name.c_str());
         RegCloseKey(Key);
     }
     ValueOverride(const ValueOverride&) = delete;
@@ -93,19 +94,25 @@ class ValueOverride {
 
   private:
     void Set(DWORD type, const std::string& data) {
-        EXPECT_EQ(RegSetValueExA(Key, Name.c_str(), 0, type,
+        EXPECT_EQ(RegSetValueExW(Key, Name.c_str(), 0, type,
                                  reinterpret_cast<const BYTE*>(data.data()),
                                  static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
     HKEY Key = nullptr;
-    std::string Name;
+    std::wstring Name;
     DWORD OriginalType = 0;
     std::optional<std::string> Original;
 };
 
+// A text value's bytes as the registry stores them: UTF-16 with its zero.
 std::string Text(const std::string& text) {
-    return text + '\0';
+    const std::wstring wide = Platform::Wide(text.c_str()) + L'\0';
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
+void MakeFolder(const std::string& path) {
+    CreateDirectoryW(Platform::Wide(path.c_str()).c_str(), nullptr);
 }
 
 class ShortcutWindowsTest : public ::testing::Test {
@@ -118,7 +125,7 @@ class ShortcutWindowsTest : public ::testing::Test {
 } // namespace
 
 TEST_F(ShortcutWindowsTest, WritesALinkThatReadsBackIntoAGivenFolder) {
-    CreateDirectoryA(Box.Path("Liens").c_str(), nullptr);
+    MakeFolder(Box.Path("Liens"));
     struct Case {
         const char* Target;
         const char* Arguments;
@@ -144,8 +151,8 @@ TEST_F(ShortcutWindowsTest, WritesALinkThatReadsBackIntoAGivenFolder) {
 }
 
 TEST_F(ShortcutWindowsTest, DesktopAndStartMenuComeFromTheRegistry) {
-    CreateDirectoryA(Box.Path("Bureau").c_str(), nullptr);
-    CreateDirectoryA(Box.Path("Menu").c_str(), nullptr);
+    MakeFolder(Box.Path("Bureau"));
+    MakeFolder(Box.Path("Menu"));
     const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(Box.Path("Bureau")));
     const ValueOverride startMenu(ShellFolders, "Start Menu", REG_EXPAND_SZ,
                                   Text(Box.Path("Menu")));
@@ -155,7 +162,7 @@ TEST_F(ShortcutWindowsTest, DesktopAndStartMenuComeFromTheRegistry) {
     CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);
     EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "only the last level is created";
 
-    CreateDirectoryA(Box.Path("Menu\\programmes").c_str(), nullptr);
+    MakeFolder(Box.Path("Menu\\programmes"));
     CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);
     ASSERT_TRUE(Box.Exists("Menu\\programmes\\Tirvo\\Tirvo.lnk"));
     EXPECT_EQ(ReadLink(Box.Path("Menu\\programmes\\Tirvo\\Tirvo.lnk")).Path, target);
@@ -163,6 +170,23 @@ TEST_F(ShortcutWindowsTest, DesktopAndStartMenuComeFromTheRegistry) {
     CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, nullptr, false, true);
     ASSERT_TRUE(Box.Exists("Bureau\\Tirvo.lnk"));
     EXPECT_EQ(ReadLink(Box.Path("Bureau\\Tirvo.lnk")).WorkingDirectory, startIn);
+}
+
+// The link's folder, its name and its start-in folder go through UTF-16 whole, outside any
+// ANSI code page, as on the desktop of a user named with Greek letters. (Wine keeps a link's
+// target path in the ANSI code page, so the target here is plain.)
+TEST_F(ShortcutWindowsTest, NamesOutsideTheAnsiCodePageSurvive) {
+    const std::string desktopFolder = Box.Path("\u03A9mega \u5730\u7406");
+    MakeFolder(desktopFolder);
+    const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(desktopFolder));
+    const std::string startIn = Box.Path("G\u00E9o \u5730\u7406\\");
+    CreateShortcut("Tirvo \u03A9", "C:\\jeux\\quiz.exe", nullptr, startIn.c_str(), nullptr, nullptr,
+                   false, true);
+    const std::string link = "\u03A9mega \u5730\u7406\\Tirvo \u03A9.lnk";
+    ASSERT_TRUE(Box.Exists(link));
+    const LinkFields fields = ReadLink(Box.Path(link));
+    EXPECT_EQ(fields.Path, "C:\\jeux\\quiz.exe");
+    EXPECT_EQ(fields.WorkingDirectory, startIn);
 }
 
 TEST_F(ShortcutWindowsTest, ADesktopValueOfAnotherTypeRaises) {
@@ -179,12 +203,16 @@ TEST_F(ShortcutWindowsTest, RegIniFileReadsATestKey) {
     const std::string key = "Software\\Vardeline tests\\" + std::to_string(GetCurrentProcessId());
     const std::string section = key + "\\Section";
     {
-        const ValueOverride text(section.c_str(), "Text", REG_SZ, "C:\\a\0b\0"s);
+        const ValueOverride text(section.c_str(), "Text", REG_SZ, Text("C:\\a") + Text("b"));
+        const ValueOverride accented(section.c_str(), "Accented", REG_SZ,
+                                     Text("C:\\Users\\\u03A9mega\\Bureau \u5730"));
         const ValueOverride expand(section.c_str(), "Expand", REG_EXPAND_SZ, Text("%WINDIR%\\x"));
         const ValueOverride empty(section.c_str(), "Empty", REG_SZ, "");
         const ValueOverride number(section.c_str(), "Number", REG_DWORD, "\x01\0\0\0"s);
         const Platform::TRegIniFile file(key.c_str());
         EXPECT_EQ(file.ReadString("Section", "Text", "d"), "C:\\a");
+        EXPECT_EQ(file.ReadString("Section", "Accented", "d"),
+                  "C:\\Users\\\u03A9mega\\Bureau \u5730");
         EXPECT_EQ(file.ReadString("Section", "Expand", "d"), "%WINDIR%\\x");
         EXPECT_EQ(file.ReadString("Section", "Empty", "d"), "");
         EXPECT_EQ(file.ReadString("Section", "Missing", "d"), "d");
@@ -192,10 +220,11 @@ TEST_F(ShortcutWindowsTest, RegIniFileReadsATestKey) {
         EXPECT_THROW(file.ReadString("Section", "Number", "d"), Platform::RegistryError);
     }
     HKEY nowhere = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Nowhere").c_str(), 0, KEY_READ, &nowhere),
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, Platform::Wide((key + "\\Nowhere").c_str()).c_str(),
+                            0, KEY_READ, &nowhere),
               ERROR_SUCCESS)
         << "a section is opened, never created";
-    EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Vardeline tests"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vardeline tests"), ERROR_SUCCESS);
 }
 
 TEST_F(ShortcutWindowsTest, WithoutComTheLinkObjectRaisesTheOleError) {
