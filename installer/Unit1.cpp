@@ -6,7 +6,9 @@
 // could not be read (a missing payload among others), still makes both shortcuts and
 // enables the buttons, so that the user can quit or write to the author, but says what
 // went wrong in place of "Installation terminée." and leaves the progress bar short of the
-// end.
+// end. A platform error that ends the sequence early is shown in the error box; then the
+// status says which step could not be done, and QUITTER and the mail button are enabled, so
+// that the user is never left before a window that cannot be closed.
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
@@ -31,6 +33,10 @@ constexpr const char* Title = "Vardeline";
 constexpr const char* FinishedText = "Installation terminée.";
 // French puts a no-break space before a colon, so that the colon never starts a line.
 constexpr const char* UnreadableText = "Installation impossible\u00A0: archive illisible.";
+// The status after a step raised an error, by the step; the error box has told the cause.
+constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.dat non écrit.";
+constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
+constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
 constexpr const char* QuizProgram = "TIRVO.EXE";
 constexpr const char* QuizFolder = "C:\\program files\\tirvo";
 constexpr const char* ShortcutName = "Tirvo";
@@ -151,15 +157,31 @@ void TForm1::Timer1Timer() {
     if (SequenceRunning) return; // dispatched by the extractor's pump: see Unit1.h
     const RunningMark running(SequenceRunning);
 
+    const char* failedText = TempFileFailedText;
+    try {
+        InstallSequence(failedText);
+    } catch (const std::exception& error) {
+        Platform::ShowError(error);
+        Lcours->SetCaption(failedText);
+        Lcours->Repaint();
+        Quitter->SetEnabled(true);
+        Mail->SetEnabled(true);
+    }
+}
+
+// The steps of the install; failedText follows them, to say which one a raised error ended.
+void TForm1::InstallSequence(const char*& failedText) {
     Timer1->SetEnabled(false);
     Platform::CreateFolder(InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
     const std::string tempFile = TempFilePath(GetTempFolder());
     WriteTempFile(tempFile, Platform::FindResourceBytes(module, PayloadType, PayloadId));
+    failedText = ExtractionFailedText;
     const int32_t notInstalled = ExtractAll(tempFile.c_str(), InstallFolder);
     Progress->SetPosition(33);
     Progress->Repaint();
     Platform::DeleteFileAt(tempFile.c_str());
+    failedText = ShortcutFailedText;
     CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
                    StartMenuSubfolder, true, false);
     Progress->SetPosition(66);

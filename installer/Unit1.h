@@ -44,5 +44,7 @@ class TForm1 {
     std::string GetTempFolder();
 
   private:
+    void InstallSequence(const char*& failedText);
+
     bool SequenceRunning = false; // Timer1Timer is on the stack
 };

@@ -38,13 +38,17 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+void ShowError(const std::exception& error) {
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    ShowErrorBox(ApplicationTitle(),
+                 ErrorBoxText(outOfMemory ? "Mémoire insuffisante" : error.what()));
+}
+
 void RunEventHandler(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const std::bad_alloc&) {
-        ShowErrorBox(ApplicationTitle(), ErrorBoxText("Mémoire insuffisante"));
     } catch (const std::exception& error) {
-        ShowErrorBox(ApplicationTitle(), ErrorBoxText(error.what()));
+        ShowError(error);
     }
 }
 

@@ -1,6 +1,7 @@
 // The application object's services: its title, termination, and the error box that
 // reports a platform error escaping an event handler.
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ void ShowErrorBox(const std::string& caption, const std::string& text);
 
 // The error box's text for an error message: a full stop is appended when it has none.
 std::string ErrorBoxText(std::string_view message);
+
+// The error box for an error that escaped a handler: its text (or the platform's for memory
+// running out), with the application's title.
+void ShowError(const std::exception& error);
 
 // Runs an event handler as the message loop does: an error that escapes it is shown in
 // the error box with the application's title, and the loop goes on.

@@ -1,8 +1,8 @@
 // The installer window's logic with fake controls and the host's platform fakes: the install
 // sequence's steps in order with their arguments, what the world looks like at each of them,
 // repaints during and after a run, installs that miss members or cannot read their archive,
-// the temporary file's failures shown in the error box, the temporary folder's rules and the
-// buttons.
+// a step's failure shown in the error box and then in the window, the temporary folder's rules and
+// the buttons.
 #include "installer/Unit1.h"
 #include "platform/posix/app_fakes.h"
 #include "platform/posix/hooks.h"
@@ -390,18 +390,28 @@ TEST_F(InstallerTest, EachButtonHandsItsTargetToTheShellAndEndsTheProgram) {
     }
 }
 
-enum class Fault { ZipDatIsAFolder, MissingTempFolder, ShortWrite, WriteError };
+enum class Fault {
+    ZipDatIsAFolder,
+    MissingTempFolder,
+    ShortWrite,
+    WriteError,
+    FailedOutputNotDeleted,
+    StartMenuNotText
+};
 
 struct FailureCase {
     const char* Shows;
     Fault Make;
-    const char* Text;
+    const char* Text;   // of the error box
+    const char* Status; // then shown in the window
+    int Progress;       // where the bar stopped
 };
 
-class TempFileFailureTest : public InstallerTest,
-                            public ::testing::WithParamInterface<FailureCase> {};
+class StepFailureTest : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(TempFileFailureTest, ShowsTheErrorBoxAndLeavesTheWindowAsCreated) {
+// A step that raises ends the sequence there: the error box first, then a window that says
+// the install is impossible and lets the user quit or write to the author, nothing else.
+TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsTheUserQuit) {
     const FailureCase& c = GetParam();
     if (c.Make == Fault::ZipDatIsAFolder) Box.Write("Temp\\Zip.dat\\keep", "");
     if (c.Make == Fault::MissingTempFolder) Platform::AppFakes::TempFolder = "C:\\Missing\\";
@@ -411,37 +421,80 @@ TEST_P(TempFileFailureTest, ShowsTheErrorBoxAndLeavesTheWindowAsCreated) {
             return 0u;
         };
     if (c.Make == Fault::WriteError) Platform::Hooks::OnWrite = [](uint32_t&) { return 1117u; };
+    if (c.Make == Fault::FailedOutputNotDeleted) {
+        ZipMember damaged = PackedMember("SCORES.DAT", 8, "\xFF\xFF\xFF\xFF", "abc");
+        Platform::AppFakes::Resources[{"ZIP", 1}] = BuildZip({damaged});
+        Platform::Hooks::OnDelete = [](const char* path) {
+            return std::string(path).starts_with("C:\\Program files\\") ? 5u : 0u;
+        };
+    }
+    if (c.Make == Fault::StartMenuNotText)
+        Platform::Fakes::Registry[ShellFolders]["Start Menu"] = {4, std::string("\1\0\0\0", 4)};
     MakeWindow();
+    size_t boxesBeforeStatus = 0;
+    Toolkit.OnEvent = [&](const std::string& event) {
+        if (event.starts_with("Lcours.Caption=")) boxesBeforeStatus = ErrorBoxes.size();
+    };
     Toolkit.Paint();
     Toolkit.FireTimer();
 
     ASSERT_EQ(ErrorBoxes.size(), 1u);
     EXPECT_EQ(ErrorBoxes[0].Caption, "Vardeline");
     EXPECT_EQ(ErrorBoxes[0].Text, c.Text);
-    EXPECT_EQ(Toolkit.Events, (std::vector<std::string>{"Timer1.Enabled=1", "Timer1.Enabled=0"}));
-    ExpectCreatedState();
-    EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
+    EXPECT_EQ(boxesBeforeStatus, 1u) << "the box is shown before the status changes";
+    std::vector<std::string> steps = Toolkit.Events;
+    std::erase_if(steps, [](const std::string& event) { return event.starts_with("delete "); });
+    std::vector<std::string> expected = {"Timer1.Enabled=1", "Timer1.Enabled=0"};
+    if (c.Progress >= 33)
+        expected.insert(expected.end(), {"Progress.Position=33", "Progress.Repaint"});
+    expected.insert(expected.end(), {std::string("Lcours.Caption=") + c.Status, "Lcours.Repaint",
+                                     "Quitter.Enabled=1", "Mail.Enabled=1"});
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(Toolkit.ProgressPosition, c.Progress);
+    EXPECT_FALSE(Toolkit.ButtonEnabled.at("LANCER"));
+    EXPECT_FALSE(Toolkit.ButtonEnabled.at("SITE WEB"));
     EXPECT_TRUE(SavedLinks.empty());
+    EXPECT_FALSE(Toolkit.TimerEnabled);
 
-    // Interrupted: the next paint runs the sequence again, to its end once the fault is gone.
-    Platform::Hooks::OnWrite = nullptr;
-    Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
+    Toolkit.Click("QUITTER");
+    EXPECT_EQ(Platform::AppFakes::Terminations, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StepFailureTest,
+    ::testing::Values(FailureCase{"AccessDenied", Fault::ZipDatIsAFolder,
+                                  "Accès au fichier refusé.",
+                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
+                      FailureCase{"PathNotFound", Fault::MissingTempFolder,
+                                  "Nom de fichier incorrect.",
+                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
+                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.",
+                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
+                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.",
+                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
+                      FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
+                                  "Accès au fichier refusé.",
+                                  "Installation impossible\u00A0: extraction arrêtée.", 0},
+                      FailureCase{"StartMenuNotText", Fault::StartMenuNotText,
+                                  "Type de données incorrect pour 'Start Menu'.",
+                                  "Installation impossible\u00A0: raccourci non créé.", 33}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return std::string(info.param.Shows);
+    });
+
+// Interrupted: the next paint runs the sequence again, to its end once the fault is gone.
+TEST_F(InstallerTest, AfterATemporaryFileFailureARepaintInstallsWhole) {
+    Box.Write("Temp\\Zip.dat\\keep", "");
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    ASSERT_EQ(ErrorBoxes.size(), 1u);
+
     std::filesystem::remove_all(Box.Native("Temp\\Zip.dat"));
     Toolkit.Paint();
     ASSERT_TRUE(Toolkit.FireTimer());
     ExpectInstalledState();
     EXPECT_EQ(ErrorBoxes.size(), 1u);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, TempFileFailureTest,
-    ::testing::Values(
-        FailureCase{"AccessDenied", Fault::ZipDatIsAFolder, "Accès au fichier refusé."},
-        FailureCase{"PathNotFound", Fault::MissingTempFolder, "Nom de fichier incorrect."},
-        FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein."},
-        FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117."}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-        return std::string(info.param.Shows);
-    });
 
 } // namespace
