@@ -17,7 +17,7 @@
 #include <cstring>
 #include <memory>
 
-UnzipState Unzip;
+UnzipState::UnzipState() = default;
 
 namespace {
 

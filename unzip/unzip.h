@@ -46,6 +46,9 @@ constexpr std::array<uint16_t, 17> MaskBits = [] {
 }();
 
 struct UnzipState {
+    // Defined apart from the object (state.cpp), so that the object is made when the program
+    // starts instead of being folded into initialized data with its 32 KiB input block.
+    UnzipState();
     Platform::File InFile;  // the archive; opened and closed by ExtractMember
     Platform::File OutFile; // the output; created and closed by ExtractMember
     // OutBufSize + WindowSlack bytes, owned by ExtractMember; laid out and written through
