@@ -185,6 +185,16 @@ int EndOwner(const char* title) {
     return 0;
 }
 
+// dismiss-box TITLE: presses OK in the box titled TITLE, as its user would.
+int DismissBox(const char* title) {
+    const HWND box = ErrorBox(title);
+    if (box == nullptr || !::PostMessageW(box, WM_COMMAND, IDOK, 0)) {
+        std::printf("could not dismiss \"%s\"\n", title);
+        return 1;
+    }
+    return 0;
+}
+
 // link FILE: the path, arguments and start-in folder stored in a shell link.
 int ReadLink(const char* file) {
     ::CoInitialize(nullptr);
@@ -244,7 +254,7 @@ int Launch(const char* temp, const char* program) {
 
 int Usage() {
     std::puts("usage: probe state | wait-text TEXT MS | click CAPTION | wait-gone MS |\n"
-              "       error-box TITLE MS | end-owner TITLE | link FILE |\n"
+              "       error-box TITLE MS | end-owner TITLE | dismiss-box TITLE | link FILE |\n"
               "       record FILE ARGUMENT | launch TEMP PROGRAM");
     return 2;
 }
@@ -263,6 +273,7 @@ int main(int argc, char** argv) {
     if (is("wait-gone", 1)) return WaitGone(ms(1));
     if (is("error-box", 2)) return ErrorBoxTexts(argv[2], ms(2));
     if (is("end-owner", 1)) return EndOwner(argv[2]);
+    if (is("dismiss-box", 1)) return DismissBox(argv[2]);
     if (is("link", 1)) return ReadLink(argv[2]);
     if (is("record", 2)) return Record(argv[2], argv[3]);
     if (is("launch", 2)) return Launch(argv[2], argv[3]);

@@ -93,7 +93,7 @@ class Screenshot:
 
 
 class Session:
-    def __init__(self, root, bin_folder, own_display=True, target="win64"):
+    def __init__(self, root, bin_folder, own_display=True, target="win64", user=None):
         self.root = os.path.abspath(root)
         self.loader = WINE[target]
         # How many times longer than wine64 a wait may last: the emulator runs several times
@@ -108,6 +108,8 @@ class Session:
                         WINEDLLOVERRIDES=OVERRIDES[target], LC_ALL="C.UTF-8")
         if target == "win32":
             self.env.update(WINEARCH="win32", QEMU_CPU=EMULATED_CPU)
+        if user:  # Wine names the prefix's user, and its profile folder, after $USER
+            self.env.update(USER=user, LOGNAME=user)
         if own_display or not os.environ.get("DISPLAY"):
             self._start_xvfb()
         try:
