@@ -7,15 +7,15 @@
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass FormClass{"VardelineForm", IDC_ARROW};
+const WindowClass FormClass{L"VardelineForm", IDC_ARROW};
 } // namespace
 
 Win32Form::Win32Form(const FormModel& model) : OnPaint(model.OnPaint) {
     CreateNative(FormClass, WS_POPUP | WS_CLIPCHILDREN, nullptr,
                  {0, 0, model.ClientWidth, model.ClientHeight},
                  Platform::ApplicationTitle().c_str());
-    const HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
-    ::SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    const HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+    ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
 void Win32Form::Show() {

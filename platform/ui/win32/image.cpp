@@ -1,17 +1,18 @@
 // The image: sizes itself to its picture and animates it on a timer of its own, each frame
 // staying for its delay, looping without end.
 #include "platform/ui/win32/controls.h"
+#include "platform/win32/wide.h"
 
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass ImageClass{"VardelineImage", IDC_ARROW};
+const WindowClass ImageClass{L"VardelineImage", IDC_ARROW};
 constexpr UINT_PTR FrameTimer = 1;
 } // namespace
 
 Win32Image::Win32Image(HWND parent, const ImageModel& model) {
-    const HMODULE program = ::GetModuleHandleA(nullptr);
-    const HRSRC found = ::FindResourceA(program, model.Picture, RT_RCDATA);
+    const HMODULE program = ::GetModuleHandleW(nullptr);
+    const HRSRC found = ::FindResourceW(program, Platform::Wide(model.Picture).c_str(), RT_RCDATA);
     const HGLOBAL loaded = found ? ::LoadResource(program, found) : nullptr;
     if (loaded != nullptr)
         Frames = DecodePicture(::LockResource(loaded), ::SizeofResource(program, found),

@@ -12,8 +12,8 @@
 namespace Ui::Win32 {
 
 struct WindowClass {
-    const char* Name;
-    LPCSTR Cursor; // a system cursor (IDC_...)
+    const wchar_t* Name;
+    LPCWSTR Cursor; // a system cursor (IDC_...)
 };
 
 class NativeWindow {
@@ -26,10 +26,10 @@ class NativeWindow {
     NativeWindow() = default;
     virtual ~NativeWindow();
 
-    // Creates the window; a child is placed in front of its older siblings.
+    // Creates the window with text (UTF-8); a child is placed in front of its older siblings.
     void CreateNative(const WindowClass& windowClass, DWORD style, HWND parent, const Rect& bounds,
                       const char* text);
-    // Messages not handled go to DefWindowProcA.
+    // Messages not handled go to DefWindowProcW.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:

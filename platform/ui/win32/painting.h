@@ -47,7 +47,7 @@ inline COLORREF ColourRef(Rgb colour) {
 }
 
 // Draws text in font and colour, one line, centred both ways in area.
-void DrawCentredText(HDC dc, const char* text, RECT area, HFONT font, COLORREF colour,
+void DrawCentredText(HDC dc, const wchar_t* text, RECT area, HFONT font, COLORREF colour,
                      UINT verticalFormat);
 
 } // namespace Ui::Win32

@@ -5,7 +5,7 @@
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass PanelClass{"VardelinePanel", IDC_ARROW};
+const WindowClass PanelClass{L"VardelinePanel", IDC_ARROW};
 
 void FillStrip(HDC dc, int left, int top, int right, int bottom, int colourIndex) {
     const RECT strip{left, top, right, bottom};

@@ -104,7 +104,7 @@ std::vector<PictureFrame> DecodePicture(const void* data, uint32_t size, COLORRE
 SIZE PictureSize(const std::vector<PictureFrame>& frames) {
     if (frames.empty()) return {0, 0};
     BITMAP info;
-    ::GetObjectA(frames.front().Bitmap.get(), sizeof info, &info);
+    ::GetObjectW(frames.front().Bitmap.get(), sizeof info, &info);
     return {info.bmWidth, info.bmHeight};
 }
 

@@ -5,12 +5,12 @@
 namespace Ui::Win32 {
 
 Win32ProgressBar::Win32ProgressBar(HWND parent, const ProgressBarModel& model)
-    : Window(::CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+    : Window(::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                model.Bounds.Left, model.Bounds.Top, model.Bounds.Width,
-                               model.Bounds.Height, parent, nullptr, ::GetModuleHandleA(nullptr),
+                               model.Bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr),
                                nullptr)) {
     ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SendMessageA(Window, PBM_SETRANGE32, WPARAM(model.Minimum), LPARAM(model.Maximum));
+    ::SendMessageW(Window, PBM_SETRANGE32, WPARAM(model.Minimum), LPARAM(model.Maximum));
     SetPosition(model.Position);
 }
 
@@ -19,7 +19,7 @@ Win32ProgressBar::~Win32ProgressBar() {
 }
 
 void Win32ProgressBar::SetPosition(int position) {
-    ::SendMessageA(Window, PBM_SETPOS, WPARAM(position), 0);
+    ::SendMessageW(Window, PBM_SETPOS, WPARAM(position), 0);
 }
 
 void Win32ProgressBar::Repaint() {

@@ -10,7 +10,7 @@
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass SpeedButtonClass{"VardelineSpeedButton", IDC_HAND};
+const WindowClass SpeedButtonClass{L"VardelineSpeedButton", IDC_HAND};
 
 bool PointIsInside(HWND window, LPARAM lParam) {
     RECT area;
@@ -52,8 +52,8 @@ void Win32SpeedButton::Paint() {
         ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
     else if (enabled && Hot)
         ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
-    char caption[256];
-    ::GetWindowTextA(Hwnd(), caption, sizeof caption);
+    wchar_t caption[256];
+    ::GetWindowTextW(Hwnd(), caption, 256);
     if (enabled) {
         if (Pressed) ::OffsetRect(&area, 1, 1);
         DrawCentredText(dc, caption, area, Font.get(), Colour, DT_VCENTER);
