@@ -18,7 +18,11 @@ class Win32Form : public Form, public NativeWindow {
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Sizes the window for dpi at left, top, and places its children again.
+    void FollowDpi(UINT dpi, int left, int top);
     std::function<void()> OnPaint;
+    int ClientWidth; // in 96-DPI units
+    int ClientHeight;
     bool BackgroundClear = false;
 };
 
@@ -42,7 +46,7 @@ class Win32Label : public Label, public NativeWindow {
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    FontHandle Font;
+    ScaledFont Font;
     COLORREF Colour;
 };
 
@@ -57,7 +61,7 @@ class Win32SpeedButton : public SpeedButton, public NativeWindow {
     void Paint();
     void Click();
     void SetLook(bool hot, bool pressed);
-    FontHandle Font;
+    ScaledFont Font;
     COLORREF Colour;
     std::function<void()> OnClick;
     bool Hot = false;      // the mouse is over the button
@@ -77,6 +81,7 @@ class Win32ProgressBar : public ProgressBar {
     void Repaint() override;
 
   private:
+    Rect Layout; // in 96-DPI units
     HWND Window;
 };
 
@@ -89,7 +94,11 @@ class Win32Image : public Image, public NativeWindow {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint();
     void StartFrame(std::size_t index);
+    void FollowDpi();                  // the frames drawn again when the window's DPI changed
+    const void* PictureData = nullptr; // the picture's resource, which lives with the program
+    uint32_t PictureBytes = 0;
     std::vector<PictureFrame> Frames;
+    UINT FramesDpi = 0;
     std::size_t Current = 0;
 };
 

@@ -10,7 +10,7 @@ const WindowClass LabelClass{L"VardelineLabel", IDC_ARROW};
 } // namespace
 
 Win32Label::Win32Label(HWND parent, const LabelModel& model)
-    : Font(CreateUiFont(model.Font)), Colour(ColourRef(model.Font.Colour)) {
+    : Font(model.Font), Colour(ColourRef(model.Font.Colour)) {
     CreateNative(LabelClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, model.Bounds,
                  model.Caption);
 }
@@ -33,7 +33,7 @@ LRESULT Win32Label::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PaintParentBackground(Hwnd(), paint.Dc());
         wchar_t caption[256];
         ::GetWindowTextW(Hwnd(), caption, 256);
-        DrawCentredText(paint.Dc(), caption, paint.Client(), Font.get(), Colour, DT_TOP);
+        DrawCentredText(paint.Dc(), caption, paint.Client(), Font.For(Hwnd()), Colour, DT_TOP);
         return 0;
     }
     default: return NativeWindow::OnMessage(message, wParam, lParam);

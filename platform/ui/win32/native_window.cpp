@@ -1,5 +1,6 @@
 // Class registration, creation and message dispatch for the toolkit's own windows.
 #include "platform/ui/win32/native_window.h"
+#include "platform/ui/win32/dpi.h"
 #include "platform/win32/wide.h"
 
 namespace Ui::Win32 {
@@ -26,17 +27,26 @@ NativeWindow::~NativeWindow() {
     if (Window == nullptr) return;
     // Detached first: the messages of the destruction must not reach a half-destroyed object.
     ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+    ForgetLayout(Window);
     ::DestroyWindow(Window);
 }
 
 void NativeWindow::CreateNative(const WindowClass& windowClass, DWORD style, HWND parent,
-                                const Rect& bounds, const char* text) {
+                                const Rect& layout, const char* text) {
     RegisterOnce(windowClass, Procedure);
-    ::CreateWindowExW(0, windowClass.Name, Platform::Wide(text).c_str(), style, bounds.Left,
-                      bounds.Top, bounds.Width, bounds.Height, parent, nullptr,
+    Layout = layout;
+    ::CreateWindowExW(0, windowClass.Name, Platform::Wide(text).c_str(), style, layout.Left,
+                      layout.Top, layout.Width, layout.Height, parent, nullptr,
                       ::GetModuleHandleW(nullptr), this);
-    if (Window != nullptr && (style & WS_CHILD))
-        ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (Window == nullptr || !(style & WS_CHILD)) return;
+    ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepLayout(Window, &Layout);
+}
+
+void NativeWindow::Resize(int width, int height) {
+    Layout.Width = width;
+    Layout.Height = height;
+    KeepLayout(Window, &Layout);
 }
 
 LRESULT NativeWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,6 +64,7 @@ LRESULT CALLBACK NativeWindow::Procedure(HWND window, UINT message, WPARAM wPara
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        ForgetLayout(window);
         self->Window = nullptr;
         return ::DefWindowProcW(window, message, wParam, lParam);
     }

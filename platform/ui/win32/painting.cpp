@@ -1,5 +1,6 @@
 // Flicker-free painting, parent backgrounds and fonts for the toolkit's controls.
 #include "platform/ui/win32/painting.h"
+#include "platform/ui/win32/dpi.h"
 #include "platform/win32/wide.h"
 
 namespace Ui::Win32 {
@@ -30,12 +31,21 @@ void PaintParentBackground(HWND child, HDC dc) {
     ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
-FontHandle CreateUiFont(const FontModel& font) {
+FontHandle CreateUiFont(const FontModel& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading.
-    return FontHandle(
-        ::CreateFontW(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, Platform::Wide(font.Face).c_str()));
+    return FontHandle(::CreateFontW(
+        -Scaled(font.Height, dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, Platform::Wide(font.Face).c_str()));
+}
+
+HFONT ScaledFont::For(HWND window) {
+    const UINT dpi = DpiOf(window);
+    if (dpi != Dpi || !Font) {
+        Font = CreateUiFont(Model, dpi);
+        Dpi = dpi;
+    }
+    return Font.get();
 }
 
 void DrawCentredText(HDC dc, const wchar_t* text, RECT area, HFONT font, COLORREF colour,

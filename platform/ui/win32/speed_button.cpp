@@ -5,6 +5,7 @@
 // BM_CLICK as for a standard button.
 #include "platform/application.h"
 #include "platform/ui/win32/controls.h"
+#include "platform/ui/win32/dpi.h"
 #include <windowsx.h>
 
 namespace Ui::Win32 {
@@ -20,7 +21,7 @@ bool PointIsInside(HWND window, LPARAM lParam) {
 } // namespace
 
 Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonModel& model)
-    : Font(CreateUiFont(model.Font)), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick) {
+    : Font(model.Font), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick) {
     CreateNative(SpeedButtonClass,
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (model.Enabled ? 0 : WS_DISABLED),
                  parent, model.Bounds, model.Caption);
@@ -48,21 +49,27 @@ void Win32SpeedButton::Paint() {
     RECT area = paint.Client();
     PaintParentBackground(Hwnd(), dc);
     const bool enabled = ::IsWindowEnabled(Hwnd());
-    if (enabled && Pressed)
-        ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
-    else if (enabled && Hot)
-        ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
+    // The frame's one line and the caption's one-pixel shifts of the 96-DPI design.
+    const int pixel = Scaled(1, DpiOf(Hwnd()));
+    if (enabled && (Pressed || Hot)) {
+        RECT ring = area;
+        for (int line = 0; line < pixel; line++) {
+            ::DrawEdge(dc, &ring, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+            ::InflateRect(&ring, -1, -1);
+        }
+    }
     wchar_t caption[256];
     ::GetWindowTextW(Hwnd(), caption, 256);
+    const HFONT font = Font.For(Hwnd());
     if (enabled) {
-        if (Pressed) ::OffsetRect(&area, 1, 1);
-        DrawCentredText(dc, caption, area, Font.get(), Colour, DT_VCENTER);
+        if (Pressed) ::OffsetRect(&area, pixel, pixel);
+        DrawCentredText(dc, caption, area, font, Colour, DT_VCENTER);
         return;
     }
-    ::OffsetRect(&area, 1, 1);
-    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
-    ::OffsetRect(&area, -1, -1);
-    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
+    ::OffsetRect(&area, pixel, pixel);
+    DrawCentredText(dc, caption, area, font, ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
+    ::OffsetRect(&area, -pixel, -pixel);
+    DrawCentredText(dc, caption, area, font, ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
 }
 
 LRESULT Win32SpeedButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
