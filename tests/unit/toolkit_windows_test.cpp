@@ -3,6 +3,7 @@
 // logo's frames and delays as GDI+ decodes them, and the fonts the system gives for the
 // installer's faces and heights.
 #include "platform/ui/win32/picture.h"
+#include "platform/ui/win32/single_instance.h"
 #include "platform/ui/win32/toolkit.h"
 #include <windows.h>
 
@@ -95,6 +96,50 @@ TEST_F(ToolkitTest, ASpeedButtonClicksOnlyWhenEnabledAndReleasedOverItAndNeverTa
     EXPECT_NE(GetFocus(), window);
     EXPECT_EQ(GetClassLongPtrA(window, GCLP_HCURSOR),
               reinterpret_cast<LONG_PTR>(LoadCursorA(nullptr, IDC_HAND)));
+}
+
+// Enter and Escape pressed in the form click the enabled button that answers each key.
+TEST_F(ToolkitTest, EnterAndEscapeClickTheirButtonsOnlyWhenEnabled) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    const Ui::FontModel font{"MS Sans Serif", 13, Ui::Navy, true};
+    std::string clicked;
+    const auto lancer = Toolkit.CreateSpeedButton(
+        *panel,
+        {{16, 184, 81, 25}, "LANCER", font, false, [&] { clicked += "L"; }, Ui::ButtonKey::Enter});
+    const auto quitter = Toolkit.CreateSpeedButton(*panel, {{232, 184, 81, 25},
+                                                            "QUITTER",
+                                                            font,
+                                                            false,
+                                                            [&] { clicked += "Q"; },
+                                                            Ui::ButtonKey::Escape});
+    const auto site = Toolkit.CreateSpeedButton(
+        *panel, {{104, 184, 121, 25}, "SITE WEB", font, true, [&] { clicked += "S"; }});
+    form->Show();
+    const auto press = [&](WPARAM key) { SendMessageW(HwndOf(*form), WM_KEYDOWN, key, 0); };
+
+    press(VK_ESCAPE);
+    press(VK_RETURN);
+    EXPECT_EQ(clicked, "") << "disabled buttons do not answer";
+    lancer->SetEnabled(true);
+    quitter->SetEnabled(true);
+    for (const WPARAM key :
+         {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_SPACE), WPARAM(VK_TAB), WPARAM('S')})
+        press(key);
+    EXPECT_EQ(clicked, "QL") << "Escape, Enter, and nothing for the other keys";
+}
+
+TEST(SingleInstanceTest, OnlyTheFirstHolderOfTheNameIsFirstUntilItEnds) {
+    const wchar_t* name = L"Local\\Vardeline.Test.SingleInstance";
+    {
+        const Ui::Win32::SingleInstance first(name);
+        EXPECT_TRUE(first.IsFirst());
+        const Ui::Win32::SingleInstance second(name);
+        EXPECT_FALSE(second.IsFirst());
+        EXPECT_FALSE(Ui::Win32::ShowRunningForm(0)) << "no installer window to show";
+    }
+    const Ui::Win32::SingleInstance again(name);
+    EXPECT_TRUE(again.IsFirst()) << "the mark ends with its holder";
 }
 
 TEST_F(ToolkitTest, LabelsAndTheProgressBarHoldWhatTheyAreGiven) {

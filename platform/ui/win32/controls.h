@@ -9,6 +9,12 @@
 
 namespace Ui::Win32 {
 
+constexpr const wchar_t* FormClassName = L"VardelineForm";
+
+// Sent by the form to each of its descendants for a key pressed in it (wParam: the virtual
+// key); a speed button that answers this key clicks when enabled.
+constexpr UINT ButtonKeyMessage = WM_APP + 1;
+
 class Win32Form : public Form, public NativeWindow {
   public:
     explicit Win32Form(const FormModel& model);
@@ -64,6 +70,7 @@ class Win32SpeedButton : public SpeedButton, public NativeWindow {
     ScaledFont Font;
     COLORREF Colour;
     std::function<void()> OnClick;
+    WPARAM Key;            // the virtual key that clicks the button; 0 for none
     bool Hot = false;      // the mouse is over the button
     bool Pressed = false;  // the left button went down here and the mouse is still over it
     bool Tracking = false; // the left button went down here and is not yet released

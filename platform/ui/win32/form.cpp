@@ -10,7 +10,12 @@
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass FormClass{L"VardelineForm", IDC_ARROW};
+const WindowClass FormClass{FormClassName, IDC_ARROW};
+
+BOOL CALLBACK OfferKey(HWND descendant, LPARAM key) {
+    ::SendMessageW(descendant, ButtonKeyMessage, WPARAM(key), 0);
+    return TRUE;
+}
 } // namespace
 
 Win32Form::Win32Form(const FormModel& model)
@@ -57,6 +62,12 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Platform::RunEventHandler(OnPaint);
         return 0;
     }
+    case WM_KEYDOWN:
+        // The window has no focusable control, so the keys come here: Enter and Escape go
+        // to the buttons that answer them.
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE)
+            ::EnumChildWindows(Hwnd(), OfferKey, LPARAM(wParam));
+        return 0;
     case WM_DPICHANGED: {
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         FollowDpi(HIWORD(wParam), suggested->left, suggested->top);

@@ -2,7 +2,7 @@
 // not a tab stop), shows its frame only while the mouse is over it (raised) or pressing it
 // (sunken), and has the hand cursor. Disabled, it draws an engraved caption and ignores the
 // mouse. A click is a release of the left button over the button after a press on it, or
-// BM_CLICK as for a standard button.
+// BM_CLICK as for a standard button, or the button's key pressed in the form.
 #include "platform/application.h"
 #include "platform/ui/win32/controls.h"
 #include "platform/ui/win32/dpi.h"
@@ -13,6 +13,15 @@ namespace Ui::Win32 {
 namespace {
 const WindowClass SpeedButtonClass{L"VardelineSpeedButton", IDC_HAND};
 
+WPARAM VirtualKey(ButtonKey key) {
+    switch (key) {
+    case ButtonKey::Enter: return VK_RETURN;
+    case ButtonKey::Escape: return VK_ESCAPE;
+    case ButtonKey::None: break;
+    }
+    return 0;
+}
+
 bool PointIsInside(HWND window, LPARAM lParam) {
     RECT area;
     ::GetClientRect(window, &area);
@@ -21,7 +30,8 @@ bool PointIsInside(HWND window, LPARAM lParam) {
 } // namespace
 
 Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonModel& model)
-    : Font(model.Font), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick) {
+    : Font(model.Font), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick),
+      Key(VirtualKey(model.Key)) {
     CreateNative(SpeedButtonClass,
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (model.Enabled ? 0 : WS_DISABLED),
                  parent, model.Bounds, model.Caption);
@@ -111,6 +121,9 @@ LRESULT Win32SpeedButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         SetLook(Hot, false);
         return 0;
     case BM_CLICK: Click(); return 0;
+    case ButtonKeyMessage:
+        if (Key != 0 && wParam == Key) Click();
+        return 0;
     default: return NativeWindow::OnMessage(message, wParam, lParam);
     }
 }
