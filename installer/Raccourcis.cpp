@@ -2,16 +2,25 @@
 // saved. The shell folders are read from the legacy "Shell Folders" values of the Explorer
 // key. Everything it holds (the link's interfaces, the registry key) is released by RAII on
 // every way out, the registry's errors included.
+//
+// The Start menu's programs folder was "programmes" below the Start menu in the French
+// Windows of old; since Vista it is "Programs" on disk, and its place is the "Programs" value
+// beside "Start Menu". A sub-folder asked below "programmes" goes below that value instead
+// when the Start menu has no "programmes" folder, so that the link lands where the Start menu
+// shows it.
 #include "installer/Raccourcis.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
+#include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr const char* ExplorerKey = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";
 constexpr const char* ShellFolders = "Shell Folders";
+constexpr const char* LegacyProgramsFolder = "programmes";
 
 std::string Text(const char* text) {
     return text != nullptr ? text : "";
@@ -21,6 +30,34 @@ std::string Text(const char* text) {
 std::string FolderPart(const std::string& path) {
     const size_t separator = path.find_last_of("\\:");
     return separator == std::string::npos ? "" : path.substr(0, separator + 1);
+}
+
+bool FolderExists(const std::string& path) {
+    uint32_t attributes = 0;
+    return Platform::GetAttributes(path.c_str(), attributes) == 0 &&
+           (attributes & Platform::AttributeFolder) != 0;
+}
+
+bool IsLegacyProgramsFolder(const std::string& name) {
+    if (name.size() != std::strlen(LegacyProgramsFolder)) return false;
+    for (size_t i = 0; i < name.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != LegacyProgramsFolder[i])
+            return false;
+    return true;
+}
+
+// The folder that receives a Start-menu link: subfolder below the Start menu, or, for a
+// subfolder below a "programmes" folder that the Start menu lacks, the rest of it below the
+// programs folder. Empty when the registry gives no folder to start from.
+std::string StartMenuFolder(const Platform::TRegIniFile& registry, const std::string& subfolder) {
+    const std::string startMenu = registry.ReadString(ShellFolders, "Start Menu", "");
+    if (startMenu.empty()) return "";
+    const size_t firstEnd = subfolder.find('\\');
+    if (firstEnd == std::string::npos || !IsLegacyProgramsFolder(subfolder.substr(0, firstEnd)) ||
+        FolderExists(startMenu + "\\" + subfolder.substr(0, firstEnd)))
+        return startMenu + "\\" + subfolder;
+    const std::string programs = registry.ReadString(ShellFolders, "Programs", "");
+    return programs.empty() ? "" : programs + subfolder.substr(firstEnd);
 }
 
 } // namespace
@@ -40,8 +77,7 @@ void CreateShortcut(const char* LinkName, const char* Target, const char* Argume
     if (linkFolder.empty()) {
         if (OnDesktop) linkFolder = registry.ReadString(ShellFolders, "Desktop", "");
         if (InStartMenu) {
-            const std::string startMenu = registry.ReadString(ShellFolders, "Start Menu", "");
-            linkFolder = startMenu.empty() ? "" : startMenu + "\\" + Text(StartMenuSubfolder);
+            linkFolder = StartMenuFolder(registry, Text(StartMenuSubfolder));
             // Makes the last level only; it fails harmlessly when the folder exists.
             if (!linkFolder.empty()) Platform::CreateFolder(linkFolder.c_str());
         }

@@ -102,10 +102,18 @@ TForm1::TForm1(Ui::Toolkit& toolkit) {
         *Panel1, {{8, 88, 313, 33}, "Titre du programme", {"Arial", 24, Ui::Navy, false}});
     Lcours = toolkit.CreateLabel(
         *Panel1, {{8, 120, 313, 17}, "Installation en cours...", {"Arial", 16, Ui::Red, false}});
-    Lancer = toolkit.CreateSpeedButton(
-        *Panel1, {{16, 184, 81, 25}, "LANCER", ButtonFont, false, [this] { LancerClick(); }});
-    Quitter = toolkit.CreateSpeedButton(
-        *Panel1, {{232, 184, 81, 25}, "QUITTER", ButtonFont, false, [this] { QuitterClick(); }});
+    Lancer = toolkit.CreateSpeedButton(*Panel1, {{16, 184, 81, 25},
+                                                 "LANCER",
+                                                 ButtonFont,
+                                                 false,
+                                                 [this] { LancerClick(); },
+                                                 Ui::ButtonKey::Enter});
+    Quitter = toolkit.CreateSpeedButton(*Panel1, {{232, 184, 81, 25},
+                                                  "QUITTER",
+                                                  ButtonFont,
+                                                  false,
+                                                  [this] { QuitterClick(); },
+                                                  Ui::ButtonKey::Escape});
     Site = toolkit.CreateSpeedButton(
         *Panel1, {{104, 184, 121, 25}, "SITE WEB", ButtonFont, false, [this] { SiteClick(); }});
     Mail = toolkit.CreateSpeedButton(*Panel1, {{80, 216, 169, 17},

@@ -58,7 +58,8 @@ class Label : public Control {
     virtual void Repaint() = 0; // redrawn before the call returns
 };
 
-// A flat speed button: never focused, framed only under the mouse, hand cursor.
+// A flat speed button: never focused, framed only under the mouse, hand cursor. A button may
+// answer a key pressed in its window: the key clicks it while it is enabled.
 class SpeedButton : public Control {
   public:
     virtual void SetEnabled(bool enabled) = 0;
@@ -98,12 +99,15 @@ struct LabelModel {
     FontModel Font;
 };
 
+enum class ButtonKey { None, Enter, Escape };
+
 struct SpeedButtonModel {
     Rect Bounds;
     const char* Caption;
     FontModel Font;
     bool Enabled;
     std::function<void()> OnClick;
+    ButtonKey Key = ButtonKey::None;
 };
 
 struct ProgressBarModel {

@@ -14,10 +14,10 @@ static HWND Window(uint16_t handle) {
 
 void PumpThreadMessages(uint16_t dialogWindow) {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (dialogWindow != 0 && IsDialogMessageA(Window(dialogWindow), &message)) continue;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialogWindow != 0 && IsDialogMessageW(Window(dialogWindow), &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -26,7 +26,7 @@ bool KeyIsDown(int16_t virtualKey) {
 }
 
 void SendProgress(uint16_t window, int16_t id, uint16_t* percent) {
-    SendMessageA(Window(window), WM_COMMAND, WPARAM(intptr_t(id)),
+    SendMessageW(Window(window), WM_COMMAND, WPARAM(intptr_t(id)),
                  reinterpret_cast<LPARAM>(percent));
 }
 

@@ -1,7 +1,8 @@
 // A helper for the end-to-end tier, run under the same Wine prefix as the installer: it
 // reads the live installer window from outside (texts, enabled states, progress, places),
-// clicks its buttons, finds the error box, reads shell links back, and stands in for the
-// web browser and the mail program by recording what the shell asked them to open.
+// clicks its buttons, presses keys in it, counts its windows, finds the error box, reads
+// shell links back, and stands in for the web browser and the mail program by recording what
+// the shell asked them to open.
 //
 // Every wait is bounded by the timeout given in milliseconds; a command that does not find
 // what it waits for prints why and exits with 1. Texts are printed in the ANSI code page, as
@@ -145,6 +146,36 @@ int Click(const std::string& caption) {
     return 0;
 }
 
+BOOL CALLBACK CountForm(HWND window, LPARAM count) {
+    if (ClassOf(window) == FormClass) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// forms: how many installer windows exist.
+int Forms() {
+    int count = 0;
+    ::EnumWindows(CountForm, reinterpret_cast<LPARAM>(&count));
+    std::printf("%d\n", count);
+    return 0;
+}
+
+// escape-while-disabled: Escape pressed in the installer window, handled there before this
+// returns, while QUITTER is disabled before and after: prints "disabled" when it was so all
+// along, "enabled" when not (the key then proves nothing).
+int EscapeWhileDisabled() {
+    const HWND form = Form();
+    const HWND quitter = form ? ChildWithText(form, "VardelineSpeedButton", "QUITTER") : nullptr;
+    if (quitter == nullptr) {
+        std::puts("no installer window");
+        return 1;
+    }
+    const bool before = ::IsWindowEnabled(quitter);
+    ::SendMessageA(form, WM_KEYDOWN, VK_ESCAPE, 0);
+    const bool after = ::IsWindow(quitter) && ::IsWindowEnabled(quitter);
+    std::puts(before || after ? "enabled" : "disabled");
+    return 0;
+}
+
 // wait-gone TIMEOUT: until the installer window no longer exists.
 int WaitGone(DWORD timeoutMs) {
     const HWND stillThere =
@@ -255,7 +286,8 @@ int Launch(const char* temp, const char* program) {
 int Usage() {
     std::puts("usage: probe state | wait-text TEXT MS | click CAPTION | wait-gone MS |\n"
               "       error-box TITLE MS | end-owner TITLE | dismiss-box TITLE | link FILE |\n"
-              "       record FILE ARGUMENT | launch TEMP PROGRAM");
+              "       record FILE ARGUMENT | launch TEMP PROGRAM | forms |\n"
+              "       escape-while-disabled");
     return 2;
 }
 
@@ -277,5 +309,7 @@ int main(int argc, char** argv) {
     if (is("link", 1)) return ReadLink(argv[2]);
     if (is("record", 2)) return Record(argv[2], argv[3]);
     if (is("launch", 2)) return Launch(argv[2], argv[3]);
+    if (is("forms", 0)) return Forms();
+    if (is("escape-while-disabled", 0)) return EscapeWhileDisabled();
     return Usage();
 }

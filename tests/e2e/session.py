@@ -219,6 +219,20 @@ class Session:
                 return
         raise SessionError("no button %r" % caption)
 
+    def key(self, name):
+        """A real key press (an X key name) in the installer window: without a window manager
+        the X server gives the keys to the window under the pointer, so the pointer rests on
+        the window's corner, away from the buttons, for the press."""
+        left, top = next(box for kind, box, _, _ in self.state() if kind == "form")[:2]
+        self._xdotool("mousemove", str(left + 4), str(top + 4))
+        self._xdotool("key", name)
+        self.park_mouse()
+
+    def set_dpi(self, dpi):
+        """The screen's DPI that the next programs see."""
+        self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                  "REG_DWORD", "/d", str(dpi), "/f", timeout=60)
+
     def park_mouse(self):
         """The pointer to the screen's corner, away from the window."""
         self._xdotool("mousemove", "0", "0")

@@ -172,6 +172,63 @@ TEST_F(CreateShortcutTest, PlacesTheLinkByFolderFlagsAndRegistry) {
     EXPECT_FALSE(Box.Exists("Liens")) << "a given folder is not created";
 }
 
+// Windows since Vista has no "programmes" below the Start menu: a sub-folder asked below it
+// goes below the "Programs" value instead; any other missing first level stays as asked.
+TEST_F(CreateShortcutTest, WithoutAProgrammesFolderTheLinkGoesBelowTheProgramsFolder) {
+    struct Case {
+        const char* Shows;
+        const char* StartMenuSubfolder;
+        bool ProgramsValue;
+        const char* SavedAs; // below the sandbox; null when no link is saved
+        std::vector<std::string> Read;
+    };
+    const Case cases[] = {
+        {"below Programs, its folder made",
+         "programmes\\Tirvo",
+         true,
+         "Programs\\Tirvo\\Tirvo.lnk",
+         {"Start Menu", "Programs"}},
+        {"the name in any case",
+         "PROGRAMMES\\Tirvo",
+         true,
+         "Programs\\Tirvo\\Tirvo.lnk",
+         {"Start Menu", "Programs"}},
+        {"no Programs value: no link",
+         "programmes\\Tirvo",
+         false,
+         nullptr,
+         {"Start Menu", "Programs"}},
+        {"another first level stays below the Start menu",
+         "jeux\\Tirvo",
+         true,
+         "Menu\\jeux\\Tirvo\\Tirvo.lnk",
+         {"Start Menu"}},
+    };
+    std::filesystem::remove_all(Box.Native("Menu\\programmes"));
+    Box.Write("Programs\\keep", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        Platform::Fakes::Reset();
+        std::filesystem::remove_all(Box.Native("Programs\\Tirvo"));
+        Fill(Registry::BothFolders);
+        if (c.ProgramsValue)
+            Platform::Fakes::Registry[ShellFolders]["Programs"] = {TypeString,
+                                                                   Box.Path("Programs")};
+        CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
+                       "C:\\program files\\tirvo\\", nullptr, c.StartMenuSubfolder, true, false);
+        if (c.SavedAs == nullptr) {
+            EXPECT_TRUE(SavedLinks.empty());
+        } else {
+            ASSERT_EQ(SavedLinks.size(), 1u);
+            EXPECT_EQ(SavedLinks[0].FileName, Box.Path(c.SavedAs));
+        }
+        EXPECT_EQ(ValuesRead(), c.Read);
+        EXPECT_EQ(Box.Exists("Programs\\Tirvo"),
+                  c.ProgramsValue && c.SavedAs != nullptr && c.Read.size() == 2);
+        EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "the old folder is not made";
+    }
+}
+
 TEST_F(CreateShortcutTest, MakesOnlyTheLastLevelOfTheStartMenuSubfolder) {
     Fill(Registry::BothFolders);
     CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, "jeux\\Tirvo", true, false);

@@ -150,7 +150,7 @@ TEST_F(ShortcutWindowsTest, WritesALinkThatReadsBackIntoAGivenFolder) {
     }
 }
 
-TEST_F(ShortcutWindowsTest, DesktopAndStartMenuComeFromTheRegistry) {
+TEST_F(ShortcutWindowsTest, DesktopStartMenuAndProgramsComeFromTheRegistry) {
     MakeFolder(Box.Path("Bureau"));
     MakeFolder(Box.Path("Menu"));
     const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(Box.Path("Bureau")));
@@ -159,8 +159,13 @@ TEST_F(ShortcutWindowsTest, DesktopAndStartMenuComeFromTheRegistry) {
     const char* target = "C:\\program files\\tirvo\\tirvo.exe";
     const char* startIn = "C:\\program files\\tirvo\\";
 
+    // Without "programmes" below the Start menu, the link goes below the programs folder.
+    MakeFolder(Box.Path("Programmes"));
+    const ValueOverride programs(ShellFolders, "Programs", REG_SZ, Text(Box.Path("Programmes")));
     CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);
-    EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "only the last level is created";
+    EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "the old folder is not made";
+    ASSERT_TRUE(Box.Exists("Programmes\\Tirvo\\Tirvo.lnk"));
+    EXPECT_EQ(ReadLink(Box.Path("Programmes\\Tirvo\\Tirvo.lnk")).Path, target);
 
     MakeFolder(Box.Path("Menu\\programmes"));
     CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);

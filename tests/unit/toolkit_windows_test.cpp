@@ -3,11 +3,13 @@
 // logo's frames and delays as GDI+ decodes them, and the fonts the system gives for the
 // installer's faces and heights.
 #include "platform/ui/win32/picture.h"
+#include "platform/ui/win32/single_instance.h"
 #include "platform/ui/win32/toolkit.h"
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -30,13 +32,13 @@ template <typename Done> bool PumpUntil(Done done) {
     return true;
 }
 
-std::vector<Ui::Win32::PictureFrame> DecodeLogo() {
+Ui::Win32::Picture DecodeLogo(UINT dpi) {
     const HMODULE program = GetModuleHandleA(nullptr);
     const HRSRC found = FindResourceA(program, "LOGO", RT_RCDATA);
     EXPECT_NE(found, nullptr);
     if (found == nullptr) return {};
     return Ui::Win32::DecodePicture(LockResource(LoadResource(program, found)),
-                                    SizeofResource(program, found), RGB(1, 2, 3));
+                                    SizeofResource(program, found), RGB(1, 2, 3), dpi);
 }
 
 class ToolkitTest : public ::testing::Test {
@@ -96,6 +98,50 @@ TEST_F(ToolkitTest, ASpeedButtonClicksOnlyWhenEnabledAndReleasedOverItAndNeverTa
               reinterpret_cast<LONG_PTR>(LoadCursorA(nullptr, IDC_HAND)));
 }
 
+// Enter and Escape pressed in the form click the enabled button that answers each key.
+TEST_F(ToolkitTest, EnterAndEscapeClickTheirButtonsOnlyWhenEnabled) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    const Ui::FontModel font{"MS Sans Serif", 13, Ui::Navy, true};
+    std::string clicked;
+    const auto lancer = Toolkit.CreateSpeedButton(
+        *panel,
+        {{16, 184, 81, 25}, "LANCER", font, false, [&] { clicked += "L"; }, Ui::ButtonKey::Enter});
+    const auto quitter = Toolkit.CreateSpeedButton(*panel, {{232, 184, 81, 25},
+                                                            "QUITTER",
+                                                            font,
+                                                            false,
+                                                            [&] { clicked += "Q"; },
+                                                            Ui::ButtonKey::Escape});
+    const auto site = Toolkit.CreateSpeedButton(
+        *panel, {{104, 184, 121, 25}, "SITE WEB", font, true, [&] { clicked += "S"; }});
+    form->Show();
+    const auto press = [&](WPARAM key) { SendMessageW(HwndOf(*form), WM_KEYDOWN, key, 0); };
+
+    press(VK_ESCAPE);
+    press(VK_RETURN);
+    EXPECT_EQ(clicked, "") << "disabled buttons do not answer";
+    lancer->SetEnabled(true);
+    quitter->SetEnabled(true);
+    for (const WPARAM key :
+         {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_SPACE), WPARAM(VK_TAB), WPARAM('S')})
+        press(key);
+    EXPECT_EQ(clicked, "QL") << "Escape, Enter, and nothing for the other keys";
+}
+
+TEST(SingleInstanceTest, OnlyTheFirstHolderOfTheNameIsFirstUntilItEnds) {
+    const wchar_t* name = L"Local\\Vardeline.Test.SingleInstance";
+    {
+        const Ui::Win32::SingleInstance first(name);
+        EXPECT_TRUE(first.IsFirst());
+        const Ui::Win32::SingleInstance second(name);
+        EXPECT_FALSE(second.IsFirst());
+        EXPECT_FALSE(Ui::Win32::ShowRunningForm(0)) << "no installer window to show";
+    }
+    const Ui::Win32::SingleInstance again(name);
+    EXPECT_TRUE(again.IsFirst()) << "the mark ends with its holder";
+}
+
 TEST_F(ToolkitTest, LabelsAndTheProgressBarHoldWhatTheyAreGiven) {
     const auto form = Toolkit.CreateForm({330, 251, [] {}});
     const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
@@ -106,9 +152,9 @@ TEST_F(ToolkitTest, LabelsAndTheProgressBarHoldWhatTheyAreGiven) {
 
     label->SetCaption("Installation terminée.");
     label->Repaint();
-    char text[64];
-    GetWindowTextA(HwndOf(*label), text, sizeof text);
-    EXPECT_STREQ(text, "Installation terminée.");
+    wchar_t text[64];
+    GetWindowTextW(HwndOf(*label), text, 64);
+    EXPECT_STREQ(text, L"Installation terminée.");
     progress->SetPosition(66);
     progress->Repaint();
     EXPECT_EQ(SendMessageA(HwndOf(*progress), PBM_GETPOS, 0, 0), 66);
@@ -126,35 +172,86 @@ TEST_F(ToolkitTest, TheImageTakesTheSizeOfItsPicture) {
 }
 
 TEST(PictureTest, TheLogoHasThirtyOneFramesOfZeroThreeOrFourHundredths) {
-    const auto frames = DecodeLogo();
+    const auto picture = DecodeLogo(96);
+    const auto& frames = picture.Frames;
     ASSERT_EQ(frames.size(), 31u);
     const SIZE size = Ui::Win32::PictureSize(frames);
     EXPECT_EQ(size.cx, 102);
     EXPECT_EQ(size.cy, 59);
+    EXPECT_EQ(picture.DesignSize.cx, 102);
+    EXPECT_EQ(picture.DesignSize.cy, 59);
     EXPECT_EQ(frames[0].DelayMs, UINT(USER_TIMER_MINIMUM)) << "0 hundredths: the shortest";
     for (const auto& frame : frames)
         EXPECT_TRUE(frame.DelayMs == USER_TIMER_MINIMUM || frame.DelayMs == 30 ||
                     frame.DelayMs == 40)
             << frame.DelayMs;
-    EXPECT_TRUE(Ui::Win32::DecodePicture("not a picture", 13, 0).empty());
+    EXPECT_TRUE(Ui::Win32::DecodePicture("not a picture", 13, 0, 96).Frames.empty());
 }
 
-TEST(FontTest, EachFaceComesAtTheCharacterHeightAsked) {
+// The logo drawn larger for a screen of more DPI: its size is the design's times dpi / 96,
+// rounded, and a smooth filter gives it colours between those of the GIF's own pixels.
+TEST(PictureTest, AtMoreDpiTheLogoIsDrawnLargerAndSmoothed) {
+    const auto Colours = [](HBITMAP bitmap) {
+        BITMAP info;
+        GetObjectW(bitmap, sizeof info, &info);
+        BITMAPINFO format{};
+        format.bmiHeader = {
+            sizeof format.bmiHeader, info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<uint32_t> pixels(size_t(info.bmWidth) * info.bmHeight);
+        const HDC screen = GetDC(nullptr);
+        GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        std::set<uint32_t> colours;
+        for (const uint32_t pixel : pixels) colours.insert(pixel & 0xFFFFFF);
+        return colours;
+    };
+    const auto design = DecodeLogo(96);
+    ASSERT_FALSE(design.Frames.empty());
+    const auto own = Colours(design.Frames.back().Bitmap.get());
+    struct Case {
+        UINT Dpi;
+        LONG Width;
+        LONG Height;
+    };
+    for (const Case& c : {Case{144, 153, 89}, Case{192, 204, 118}}) {
+        const auto scaled = DecodeLogo(c.Dpi);
+        ASSERT_EQ(scaled.Frames.size(), 31u) << c.Dpi;
+        const SIZE size = Ui::Win32::PictureSize(scaled.Frames);
+        EXPECT_EQ(size.cx, c.Width) << c.Dpi;
+        EXPECT_EQ(size.cy, c.Height) << c.Dpi;
+        EXPECT_EQ(scaled.DesignSize.cx, 102) << "the layout stays in 96-DPI units";
+        size_t blended = 0;
+        for (const uint32_t colour : Colours(scaled.Frames.back().Bitmap.get()))
+            blended += own.count(colour) == 0;
+        EXPECT_GT(blended, 10u) << c.Dpi << ": colours a pixel copy would not make";
+    }
+}
+
+// Heights are asked in 96-DPI pixels and come at the screen's DPI.
+TEST(FontTest, EachFaceComesAtTheCharacterHeightAskedScaledByDpi) {
+    struct Case {
+        Ui::FontModel Model;
+        UINT Dpi;
+        int Height;
+    };
     const HDC screen = GetDC(nullptr);
-    for (const Ui::FontModel& model :
-         {Ui::FontModel{"Arial", 24, Ui::Navy, false}, Ui::FontModel{"Arial", 16, Ui::Red, false},
-          Ui::FontModel{"MS Sans Serif", 13, Ui::Navy, true}}) {
-        const auto font = Ui::Win32::CreateUiFont(model);
+    for (const Case& c :
+         {Case{{"Arial", 24, Ui::Navy, false}, 96, 24}, Case{{"Arial", 16, Ui::Red, false}, 96, 16},
+          Case{{"MS Sans Serif", 13, Ui::Navy, true}, 96, 13},
+          Case{{"Arial", 16, Ui::Red, false}, 144, 24},
+          Case{{"MS Sans Serif", 13, Ui::Navy, true}, 192, 26}}) {
+        const Ui::FontModel& model = c.Model;
+        const auto font = Ui::Win32::CreateUiFont(model, c.Dpi);
         const HGDIOBJ previous = SelectObject(screen, font.get());
         TEXTMETRICA metrics;
         GetTextMetricsA(screen, &metrics);
         char face[LF_FACESIZE];
         GetTextFaceA(screen, sizeof face, face);
         SelectObject(screen, previous);
-        EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, model.Height, 1)
-            << model.Face << " came as " << face;
+        EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, c.Height, 1)
+            << model.Face << " at " << c.Dpi << " came as " << face;
         EXPECT_EQ(metrics.tmWeight >= FW_BOLD, model.Bold) << face;
-        RecordProperty(std::string(model.Face) + " " + std::to_string(model.Height), face);
+        RecordProperty(std::string(model.Face) + " " + std::to_string(c.Height), face);
     }
     ReleaseDC(nullptr, screen);
 }

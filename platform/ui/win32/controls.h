@@ -9,6 +9,12 @@
 
 namespace Ui::Win32 {
 
+constexpr const wchar_t* FormClassName = L"VardelineForm";
+
+// Sent by the form to each of its descendants for a key pressed in it (wParam: the virtual
+// key); a speed button that answers this key clicks when enabled.
+constexpr UINT ButtonKeyMessage = WM_APP + 1;
+
 class Win32Form : public Form, public NativeWindow {
   public:
     explicit Win32Form(const FormModel& model);
@@ -18,7 +24,11 @@ class Win32Form : public Form, public NativeWindow {
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Sizes the window for dpi at left, top, and places its children again.
+    void FollowDpi(UINT dpi, int left, int top);
     std::function<void()> OnPaint;
+    int ClientWidth; // in 96-DPI units
+    int ClientHeight;
     bool BackgroundClear = false;
 };
 
@@ -42,7 +52,7 @@ class Win32Label : public Label, public NativeWindow {
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    FontHandle Font;
+    ScaledFont Font;
     COLORREF Colour;
 };
 
@@ -57,9 +67,10 @@ class Win32SpeedButton : public SpeedButton, public NativeWindow {
     void Paint();
     void Click();
     void SetLook(bool hot, bool pressed);
-    FontHandle Font;
+    ScaledFont Font;
     COLORREF Colour;
     std::function<void()> OnClick;
+    WPARAM Key;            // the virtual key that clicks the button; 0 for none
     bool Hot = false;      // the mouse is over the button
     bool Pressed = false;  // the left button went down here and the mouse is still over it
     bool Tracking = false; // the left button went down here and is not yet released
@@ -77,6 +88,7 @@ class Win32ProgressBar : public ProgressBar {
     void Repaint() override;
 
   private:
+    Rect Layout; // in 96-DPI units
     HWND Window;
 };
 
@@ -89,7 +101,11 @@ class Win32Image : public Image, public NativeWindow {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint();
     void StartFrame(std::size_t index);
+    void FollowDpi();                  // the frames drawn again when the window's DPI changed
+    const void* PictureData = nullptr; // the picture's resource, which lives with the program
+    uint32_t PictureBytes = 0;
     std::vector<PictureFrame> Frames;
+    UINT FramesDpi = 0;
     std::size_t Current = 0;
 };
 

@@ -1,22 +1,24 @@
 // Class registration, creation and message dispatch for the toolkit's own windows.
 #include "platform/ui/win32/native_window.h"
+#include "platform/ui/win32/dpi.h"
+#include "platform/win32/wide.h"
 
 namespace Ui::Win32 {
 
 namespace {
 
 void RegisterOnce(const WindowClass& windowClass, WNDPROC procedure) {
-    const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    WNDCLASSEXA existing{};
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (::GetClassInfoExA(instance, windowClass.Name, &existing)) return;
-    WNDCLASSEXA info{};
+    if (::GetClassInfoExW(instance, windowClass.Name, &existing)) return;
+    WNDCLASSEXW info{};
     info.cbSize = sizeof info;
     info.lpfnWndProc = procedure;
     info.hInstance = instance;
-    info.hCursor = ::LoadCursorA(nullptr, windowClass.Cursor);
+    info.hCursor = ::LoadCursorW(nullptr, windowClass.Cursor);
     info.lpszClassName = windowClass.Name;
-    ::RegisterClassExA(&info);
+    ::RegisterClassExW(&info);
 }
 
 } // namespace
@@ -24,36 +26,47 @@ void RegisterOnce(const WindowClass& windowClass, WNDPROC procedure) {
 NativeWindow::~NativeWindow() {
     if (Window == nullptr) return;
     // Detached first: the messages of the destruction must not reach a half-destroyed object.
-    ::SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
+    ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+    ForgetLayout(Window);
     ::DestroyWindow(Window);
 }
 
 void NativeWindow::CreateNative(const WindowClass& windowClass, DWORD style, HWND parent,
-                                const Rect& bounds, const char* text) {
+                                const Rect& layout, const char* text) {
     RegisterOnce(windowClass, Procedure);
-    ::CreateWindowExA(0, windowClass.Name, text, style, bounds.Left, bounds.Top, bounds.Width,
-                      bounds.Height, parent, nullptr, ::GetModuleHandleA(nullptr), this);
-    if (Window != nullptr && (style & WS_CHILD))
-        ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Layout = layout;
+    ::CreateWindowExW(0, windowClass.Name, Platform::Wide(text).c_str(), style, layout.Left,
+                      layout.Top, layout.Width, layout.Height, parent, nullptr,
+                      ::GetModuleHandleW(nullptr), this);
+    if (Window == nullptr || !(style & WS_CHILD)) return;
+    ::SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepLayout(Window, &Layout);
+}
+
+void NativeWindow::Resize(int width, int height) {
+    Layout.Width = width;
+    Layout.Height = height;
+    KeepLayout(Window, &Layout);
 }
 
 LRESULT NativeWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcA(Window, message, wParam, lParam);
+    return ::DefWindowProcW(Window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK NativeWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<NativeWindow*>(
-            reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->Window = window;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<NativeWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<NativeWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        ForgetLayout(window);
         self->Window = nullptr;
-        return ::DefWindowProcA(window, message, wParam, lParam);
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
     return self->OnMessage(message, wParam, lParam);
 }

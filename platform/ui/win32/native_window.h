@@ -12,8 +12,8 @@
 namespace Ui::Win32 {
 
 struct WindowClass {
-    const char* Name;
-    LPCSTR Cursor; // a system cursor (IDC_...)
+    const wchar_t* Name;
+    LPCWSTR Cursor; // a system cursor (IDC_...)
 };
 
 class NativeWindow {
@@ -26,15 +26,19 @@ class NativeWindow {
     NativeWindow() = default;
     virtual ~NativeWindow();
 
-    // Creates the window; a child is placed in front of its older siblings.
-    void CreateNative(const WindowClass& windowClass, DWORD style, HWND parent, const Rect& bounds,
+    // Creates the window with text (UTF-8). A child is placed in front of its older siblings,
+    // at layout (96-DPI units) scaled to its parent's DPI, and placed again when that changes.
+    void CreateNative(const WindowClass& windowClass, DWORD style, HWND parent, const Rect& layout,
                       const char* text);
-    // Messages not handled go to DefWindowProcA.
+    // A child's new size in 96-DPI units.
+    void Resize(int width, int height);
+    // Messages not handled go to DefWindowProcW.
     virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND Window = nullptr;
+    Rect Layout{};
 };
 
 // The native window of a control of this toolkit.

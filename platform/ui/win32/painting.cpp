@@ -1,5 +1,7 @@
 // Flicker-free painting, parent backgrounds and fonts for the toolkit's controls.
 #include "platform/ui/win32/painting.h"
+#include "platform/ui/win32/dpi.h"
+#include "platform/win32/wide.h"
 
 namespace Ui::Win32 {
 
@@ -25,24 +27,33 @@ void PaintParentBackground(HWND child, HDC dc) {
     ::MapWindowPoints(child, parent, &origin, 1);
     POINT previous;
     ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
-    ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ::SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
-FontHandle CreateUiFont(const FontModel& font) {
+FontHandle CreateUiFont(const FontModel& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading.
-    return FontHandle(::CreateFontA(-font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                    DEFAULT_PITCH | FF_DONTCARE, font.Face));
+    return FontHandle(::CreateFontW(
+        -Scaled(font.Height, dpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, Platform::Wide(font.Face).c_str()));
 }
 
-void DrawCentredText(HDC dc, const char* text, RECT area, HFONT font, COLORREF colour,
+HFONT ScaledFont::For(HWND window) {
+    const UINT dpi = DpiOf(window);
+    if (dpi != Dpi || !Font) {
+        Font = CreateUiFont(Model, dpi);
+        Dpi = dpi;
+    }
+    return Font.get();
+}
+
+void DrawCentredText(HDC dc, const wchar_t* text, RECT area, HFONT font, COLORREF colour,
                      UINT verticalFormat) {
     const HGDIOBJ previousFont = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, colour);
-    ::DrawTextA(dc, text, -1, &area, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | verticalFormat);
+    ::DrawTextW(dc, text, -1, &area, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | verticalFormat);
     ::SelectObject(dc, previousFont);
 }
 

@@ -39,15 +39,27 @@ struct GdiObjectDeleter {
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 
-// The nearest face the system has of the given character height in pixels.
-FontHandle CreateUiFont(const FontModel& font);
+// The nearest face the system has of the given character height, in 96-DPI pixels, at dpi.
+FontHandle CreateUiFont(const FontModel& font, UINT dpi);
+
+// A control's font, made again when its window's DPI has changed since the last use.
+class ScaledFont {
+  public:
+    explicit ScaledFont(const FontModel& model) : Model(model) {}
+    HFONT For(HWND window);
+
+  private:
+    FontModel Model;
+    FontHandle Font;
+    UINT Dpi = 0;
+};
 
 inline COLORREF ColourRef(Rgb colour) {
     return RGB(colour.Red, colour.Green, colour.Blue);
 }
 
 // Draws text in font and colour, one line, centred both ways in area.
-void DrawCentredText(HDC dc, const char* text, RECT area, HFONT font, COLORREF colour,
+void DrawCentredText(HDC dc, const wchar_t* text, RECT area, HFONT font, COLORREF colour,
                      UINT verticalFormat);
 
 } // namespace Ui::Win32

@@ -1,11 +1,12 @@
 // The panel: the button-face colour with a raised bevel; it also paints itself for
 // WM_PRINTCLIENT, which is how the transparent controls on it draw what lies behind them.
 #include "platform/ui/win32/controls.h"
+#include "platform/ui/win32/dpi.h"
 
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass PanelClass{"VardelinePanel", IDC_ARROW};
+const WindowClass PanelClass{L"VardelinePanel", IDC_ARROW};
 
 void FillStrip(HDC dc, int left, int top, int right, int bottom, int colourIndex) {
     const RECT strip{left, top, right, bottom};
@@ -23,7 +24,8 @@ void Win32Panel::PaintTo(HDC dc) const {
     ::GetClientRect(Hwnd(), &area);
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_BTNFACE));
     // Light from the top left: highlight on the top and left edges, shadow on the others.
-    for (int ring = 0; ring < BevelWidth; ring++) {
+    const int bevelWidth = Scaled(BevelWidth, DpiOf(Hwnd()));
+    for (int ring = 0; ring < bevelWidth; ring++) {
         FillStrip(dc, area.left, area.top, area.right - 1, area.top + 1, COLOR_BTNHIGHLIGHT);
         FillStrip(dc, area.left, area.top, area.left + 1, area.bottom - 1, COLOR_BTNHIGHLIGHT);
         FillStrip(dc, area.left, area.bottom - 1, area.right, area.bottom, COLOR_BTNSHADOW);

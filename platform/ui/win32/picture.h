@@ -11,9 +11,14 @@ struct PictureFrame {
     UINT DelayMs;        // how long the frame stays
 };
 
-// The frames of the picture in order, with their delays; none when the bytes are not a
-// picture GDI+ can read.
-std::vector<PictureFrame> DecodePicture(const void* data, uint32_t size, COLORREF background);
+struct Picture {
+    std::vector<PictureFrame> Frames;
+    SIZE DesignSize; // the picture's own size in pixels, its size at 96 DPI
+};
+
+// The frames of the picture in order, with their delays, drawn at dpi (scaled with a smooth
+// filter away from 96 DPI); none when the bytes are not a picture GDI+ can read.
+Picture DecodePicture(const void* data, uint32_t size, COLORREF background, UINT dpi);
 
 // The picture's size in pixels: that of its first frame; 0 x 0 without frames.
 SIZE PictureSize(const std::vector<PictureFrame>& frames);

@@ -2,15 +2,25 @@
 // not a tab stop), shows its frame only while the mouse is over it (raised) or pressing it
 // (sunken), and has the hand cursor. Disabled, it draws an engraved caption and ignores the
 // mouse. A click is a release of the left button over the button after a press on it, or
-// BM_CLICK as for a standard button.
+// BM_CLICK as for a standard button, or the button's key pressed in the form.
 #include "platform/application.h"
 #include "platform/ui/win32/controls.h"
+#include "platform/ui/win32/dpi.h"
 #include <windowsx.h>
 
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass SpeedButtonClass{"VardelineSpeedButton", IDC_HAND};
+const WindowClass SpeedButtonClass{L"VardelineSpeedButton", IDC_HAND};
+
+WPARAM VirtualKey(ButtonKey key) {
+    switch (key) {
+    case ButtonKey::Enter: return VK_RETURN;
+    case ButtonKey::Escape: return VK_ESCAPE;
+    case ButtonKey::None: break;
+    }
+    return 0;
+}
 
 bool PointIsInside(HWND window, LPARAM lParam) {
     RECT area;
@@ -20,7 +30,8 @@ bool PointIsInside(HWND window, LPARAM lParam) {
 } // namespace
 
 Win32SpeedButton::Win32SpeedButton(HWND parent, const SpeedButtonModel& model)
-    : Font(CreateUiFont(model.Font)), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick) {
+    : Font(model.Font), Colour(ColourRef(model.Font.Colour)), OnClick(model.OnClick),
+      Key(VirtualKey(model.Key)) {
     CreateNative(SpeedButtonClass,
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (model.Enabled ? 0 : WS_DISABLED),
                  parent, model.Bounds, model.Caption);
@@ -48,21 +59,27 @@ void Win32SpeedButton::Paint() {
     RECT area = paint.Client();
     PaintParentBackground(Hwnd(), dc);
     const bool enabled = ::IsWindowEnabled(Hwnd());
-    if (enabled && Pressed)
-        ::DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
-    else if (enabled && Hot)
-        ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
-    char caption[256];
-    ::GetWindowTextA(Hwnd(), caption, sizeof caption);
+    // The frame's one line and the caption's one-pixel shifts of the 96-DPI design.
+    const int pixel = Scaled(1, DpiOf(Hwnd()));
+    if (enabled && (Pressed || Hot)) {
+        RECT ring = area;
+        for (int line = 0; line < pixel; line++) {
+            ::DrawEdge(dc, &ring, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+            ::InflateRect(&ring, -1, -1);
+        }
+    }
+    wchar_t caption[256];
+    ::GetWindowTextW(Hwnd(), caption, 256);
+    const HFONT font = Font.For(Hwnd());
     if (enabled) {
-        if (Pressed) ::OffsetRect(&area, 1, 1);
-        DrawCentredText(dc, caption, area, Font.get(), Colour, DT_VCENTER);
+        if (Pressed) ::OffsetRect(&area, pixel, pixel);
+        DrawCentredText(dc, caption, area, font, Colour, DT_VCENTER);
         return;
     }
-    ::OffsetRect(&area, 1, 1);
-    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
-    ::OffsetRect(&area, -1, -1);
-    DrawCentredText(dc, caption, area, Font.get(), ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
+    ::OffsetRect(&area, pixel, pixel);
+    DrawCentredText(dc, caption, area, font, ::GetSysColor(COLOR_BTNHIGHLIGHT), DT_VCENTER);
+    ::OffsetRect(&area, -pixel, -pixel);
+    DrawCentredText(dc, caption, area, font, ::GetSysColor(COLOR_BTNSHADOW), DT_VCENTER);
 }
 
 LRESULT Win32SpeedButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,6 +121,9 @@ LRESULT Win32SpeedButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         SetLook(Hot, false);
         return 0;
     case BM_CLICK: Click(); return 0;
+    case ButtonKeyMessage:
+        if (Key != 0 && wParam == Key) Click();
+        return 0;
     default: return NativeWindow::OnMessage(message, wParam, lParam);
     }
 }

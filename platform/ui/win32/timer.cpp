@@ -6,7 +6,7 @@
 namespace Ui::Win32 {
 
 namespace {
-const WindowClass TimerClass{"VardelineTimer", IDC_ARROW};
+const WindowClass TimerClass{L"VardelineTimer", IDC_ARROW};
 constexpr UINT_PTR TimerId = 1;
 } // namespace
 

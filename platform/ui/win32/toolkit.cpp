@@ -43,9 +43,9 @@ Application::Application() {
 
 void Application::Run() {
     MSG message;
-    while (!Platform::TerminationRequested() && ::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (!Platform::TerminationRequested() && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }
 
