@@ -13,10 +13,12 @@ import sys
 
 ANSI = re.compile(r"[a-z0-9]A$")
 # Called by the toolchain's static runtime, never with a text of the program's: the C start-up
-# reads its start-up information, and the threads library makes unnamed events and semaphores
-# and writes its own debugging messages.
+# reads its start-up information, the threads library makes unnamed events and semaphores and
+# writes its own debugging messages, and the 32-bit start-up looks for the unwinder's DLL by
+# its fixed name.
 RUNTIME = {"KERNEL32.dll!GetStartupInfoA", "KERNEL32.dll!CreateEventA",
-           "KERNEL32.dll!CreateSemaphoreA", "KERNEL32.dll!OutputDebugStringA"}
+           "KERNEL32.dll!CreateSemaphoreA", "KERNEL32.dll!OutputDebugStringA",
+           "KERNEL32.dll!GetModuleHandleA", "KERNEL32.dll!LoadLibraryA"}
 
 
 def imports(objdump, exe):
