@@ -142,6 +142,38 @@ TEST(SingleInstanceTest, OnlyTheFirstHolderOfTheNameIsFirstUntilItEnds) {
     EXPECT_TRUE(again.IsFirst()) << "the mark ends with its holder";
 }
 
+// A move to a screen of 144 DPI: the form takes the suggested place at its design size times
+// 1.5, and every control, the progress bar and the image included, its place times 1.5.
+TEST_F(ToolkitTest, OnADpiChangeTheFormAndEveryControlArePlacedAgainScaled) {
+    const auto form = Toolkit.CreateForm({330, 251, [] {}});
+    const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
+    const auto label = Toolkit.CreateLabel(
+        *panel, {{8, 120, 313, 17}, "Installation en cours...", {"Arial", 16, Ui::Red, false}});
+    const auto progress = Toolkit.CreateProgressBar(*panel, {{16, 152, 297, 17}, 0, 100, 0});
+    const auto image = Toolkit.CreateImage(*panel, {108, 16, "LOGO"});
+    form->Show();
+    RECT suggested{40, 30, 40 + 495, 30 + 377};
+    SendMessageW(HwndOf(*form), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const auto placeIn = [](const Ui::Control& control) {
+        RECT place;
+        const HWND window = HwndOf(control);
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+        return std::vector<LONG>{place.left, place.top, place.right - place.left,
+                                 place.bottom - place.top};
+    };
+    RECT formPlace;
+    GetWindowRect(HwndOf(*form), &formPlace);
+    EXPECT_EQ((std::vector<LONG>{formPlace.left, formPlace.top, formPlace.right - formPlace.left,
+                                 formPlace.bottom - formPlace.top}),
+              (std::vector<LONG>{40, 30, 495, 377}));
+    EXPECT_EQ(placeIn(*panel), (std::vector<LONG>{0, 0, 494, 374}));
+    EXPECT_EQ(placeIn(*label), (std::vector<LONG>{12, 180, 470, 26}));
+    EXPECT_EQ(placeIn(*progress), (std::vector<LONG>{24, 228, 446, 26}));
+    EXPECT_EQ(placeIn(*image), (std::vector<LONG>{162, 24, 153, 89}));
+}
+
 TEST_F(ToolkitTest, LabelsAndTheProgressBarHoldWhatTheyAreGiven) {
     const auto form = Toolkit.CreateForm({330, 251, [] {}});
     const auto panel = Toolkit.CreatePanel(*form, {{0, 0, 329, 249}, 2});
