@@ -8,26 +8,12 @@
 #include <string>
 #include <windows.h>
 
+#include "platform/win32/com_ref.h"
 #include "platform/win32/wide.h"
 
 namespace Platform {
 
 namespace {
-
-template <class Interface> class ComRef {
-  public:
-    ComRef() = default;
-    ~ComRef() {
-        if (Pointer != nullptr) Pointer->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    void** Out() { return reinterpret_cast<void**>(&Pointer); }
-    Interface* operator->() const { return Pointer; }
-
-  private:
-    Interface* Pointer = nullptr;
-};
 
 // The system's message for an HRESULT without its trailing blanks and full stop (the error
 // box adds its own), or "Erreur OLE" with the code when the system has none.
