@@ -11,6 +11,7 @@ constexpr uint8_t LocalHeaderSignature[4] = {'P', 'K', 3, 4};
 constexpr uint8_t CentralHeaderSignature[4] = {'P', 'K', 1, 2};
 constexpr uint8_t EndRecordSignature[4] = {'P', 'K', 5, 6};
 constexpr uint8_t Zip64LocatorSignature[4] = {'P', 'K', 6, 7};
+constexpr uint8_t DescriptorSignature[4] = {'P', 'K', 7, 8};
 
 constexpr uint32_t LocalHeaderSize = 30;
 constexpr uint32_t CentralHeaderSize = 46;
@@ -31,8 +32,13 @@ constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16, 
 }
 // End of central directory record field offsets.
 namespace End {
-constexpr int DirectoryOffset = 16;
+constexpr int TotalEntries = 10, DirectorySize = 12, DirectoryOffset = 16;
 }
+
+// The data descriptor: crc-32, compressed and uncompressed size, behind an optional
+// signature. Read as DescriptorReadSize bytes from the end of the member's data.
+constexpr uint32_t DescriptorReadSize = 16;
+constexpr uint32_t DescriptorFieldsSize = 12;
 
 constexpr uint8_t HostMsDos = 0;
 
@@ -61,6 +67,12 @@ inline uint32_t Get32(const uint8_t* p) {
 }
 inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
     return std::memcmp(p, signature, 4) == 0;
+}
+// Whether the descriptor begins with its signature. The signature is optional, and a CRC
+// may happen to equal it: then the declared compressed size tells which form it is.
+inline bool DescriptorSigned(const uint8_t* descriptor, uint32_t compressedSize) {
+    if (!HasSignature(descriptor, DescriptorSignature)) return false;
+    return Get32(descriptor + 8) == compressedSize || Get32(descriptor + 4) != compressedSize;
 }
 
 } // namespace Zip

@@ -1,29 +1,50 @@
 // The decoders' input: input blocks of InBufSize bytes, with the message pump and the progress poll
 // that run once per block (the output window pumps too, once per logical block).
 //
-// The input never fails loudly: a failed or empty read, or a read beyond the member's data
-// (more than CompressedSize + 2 bytes), only sets InputEnded while the buffer keeps serving
-// its stale bytes, so the bit reader never has to test for the end itself.
+// The input never fails loudly and never reads past the member's compressed size: a failed
+// or empty read only sets InputEnded, and past the member's data the buffer serves a few
+// zero bytes for the bit reader's look-ahead and then ends too, so the bit reader never has
+// to test for the end itself. Whether a decoder used what lies past the data is judged once
+// it has finished (InputOverran), the same way for every method.
 #include "platform/messages.h"
 #include "unzip/unzip.h"
+#include <algorithm>
+#include <cstring>
 
 void RefillInput() {
     // Counts are compared at 64 bits: a size near 2^31 from a damaged header must not wrap.
-    if (int64_t(Unzip.BytesRead) > int64_t(Unzip.CompressedSize) + 2) {
-        Unzip.InputEnded = true;
-        Unzip.InLast = InBufSize - 1;
+    const int64_t left = int64_t(Unzip.CompressedSize) - Unzip.BytesRead;
+    if (left <= 0) {
+        if (Unzip.PastDataBytes == 0)
+            Unzip.PastDataBytes = LookAheadBytes;
+        else
+            Unzip.InputEnded = true;
+        std::memset(Unzip.InBuf, 0, LookAheadBytes);
+        Unzip.InLast = LookAheadBytes - 1;
     } else {
         PumpMessages();
         PollProgress();
+        const auto wanted = uint32_t(std::min<int64_t>(left, InBufSize));
         uint32_t count = 0;
-        if (Platform::Read(Unzip.InFile, Unzip.InBuf, InBufSize, count) != 0 || count == 0) {
-            count = InBufSize;
+        if (Platform::Read(Unzip.InFile, Unzip.InBuf, wanted, count) != 0 || count == 0) {
+            // The archive ends or fails inside the member's data: zeros, and the input ends.
+            std::memset(Unzip.InBuf, 0, LookAheadBytes);
+            count = 0;
+            Unzip.InLast = LookAheadBytes - 1;
             Unzip.InputEnded = true;
+        } else {
+            Unzip.InLast = int32_t(count) - 1;
         }
         Unzip.BytesRead = int32_t(uint32_t(Unzip.BytesRead) + count);
-        Unzip.InLast = int32_t(count) - 1;
     }
     Unzip.InPos = 0;
+}
+
+bool InputOverran() {
+    if (Unzip.PastDataBytes == 0) return false;
+    if (Unzip.InputEnded) return true;
+    const int32_t unreadBits = (Unzip.InLast + 1 - Unzip.InPos) * 8 + Unzip.BitCount;
+    return unreadBits < Unzip.PastDataBytes * 8;
 }
 
 void PumpMessages() {
@@ -38,7 +59,7 @@ void PollProgress() {
         percent = int64_t(Unzip.BytesRead) * 100 / Unzip.CompressedSize;
     else
         percent = int64_t(double(Unzip.BytesRead) * 100.0 / Unzip.CompressedSize);
-    // Held in 16 bits; the refill reads past the member's data, so it may exceed 100.
+    // Held in 16 bits; a damaged size may make it exceed 100.
     uint16_t p = uint16_t(percent);
     if (p > 100) p = 100;
     if (int16_t(p) == Unzip.Percent) return;

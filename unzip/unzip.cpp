@@ -93,39 +93,36 @@ void WalkFolders(char* path) {
     }
 }
 
-// The CRC of the data descriptor behind the member's data (its 4-byte signature skipped, not
-// compared). The bytes already loaded into the bit reader and the input buffer are used
-// first; the rest is read from the archive where the last input block ended, whatever the
-// member's compressed size, so a descriptor that crosses an input block is read whole.
-uint32_t ReadDescriptorCrc(uint16_t method) {
-    if (method == Zip::MethodStored) {
-        // The stored copy bypassed the input buffer: reading resumes right after the data.
-        Unzip.InPos = 0;
-        Unzip.InLast = -1;
-        Unzip.BitCount = 0;
-        Unzip.BitBuf = 0;
-    } else {
-        DumpBits(Unzip.BitCount % 8);
-    }
-    uint8_t descriptor[8] = {};
-    uint32_t have = 0;
-    for (; have < 8 && Unzip.BitCount >= 8; have++) {
-        descriptor[have] = uint8_t(Unzip.BitBuf);
-        DumpBits(8);
-    }
-    for (; have < 8 && Unzip.InPos <= Unzip.InLast; have++)
-        descriptor[have] = Unzip.InBuf[Unzip.InPos++];
-    uint32_t got = 0;
-    if (have < 8) Platform::Read(Unzip.InFile, descriptor + have, 8 - have, got);
-    return Zip::Get32(descriptor + 4);
-}
-
 // What the local header tells about one member, with the sizes resolved.
 struct Member {
     uint16_t Method = 0;
     uint32_t DosDateTime = 0;
     uint32_t ExpectedCrc = 0;
+    uint32_t DataOffset = 0; // the member's first data byte in the archive
 };
+
+// The CRC of the data descriptor behind the member's data, with or without its signature.
+// The descriptor lies where the declared compressed data ends; when no size bounds the
+// member, where the decoder stopped taking bytes (the next byte boundary).
+uint32_t ReadDescriptorCrc(const Member& member) {
+    int64_t dataLength = Unzip.CompressedSize;
+    if (Unzip.CompressedSize == UnknownSize)
+        dataLength =
+            int64_t(Unzip.BytesRead) - (Unzip.InLast + 1 - Unzip.InPos) - Unzip.BitCount / 8;
+    uint8_t descriptor[Zip::DescriptorReadSize] = {};
+    uint32_t have = 0;
+    if (Platform::SeekFromStart(Unzip.InFile, uint64_t(member.DataOffset) + uint64_t(dataLength)) ==
+        0) {
+        uint32_t got = 0;
+        while (have < sizeof descriptor &&
+               Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) ==
+                   0 &&
+               got > 0)
+            have += got;
+    }
+    const bool isSigned = Zip::DescriptorSigned(descriptor, uint32_t(dataLength));
+    return Zip::Get32(descriptor + (isSigned ? 4 : 0));
+}
 
 // Opens the archive, reads and checks the member's local header and leaves the archive at
 // the member's first data byte; sets the member's sizes, GpFlags and OutputLimit. Every
@@ -148,14 +145,16 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
     uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
     uint32_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
     Unzip.GpFlags = Zip::Get16(header + Zip::Local::Flags);
-    const uint32_t dataOffset = uint32_t(localHeaderOffset) + Zip::LocalHeaderSize +
-                                Zip::Get16(header + Zip::Local::NameLength) +
-                                Zip::Get16(header + Zip::Local::ExtraLength);
+    member.DataOffset = uint32_t(localHeaderOffset) + Zip::LocalHeaderSize +
+                        Zip::Get16(header + Zip::Local::NameLength) +
+                        Zip::Get16(header + Zip::Local::ExtraLength);
 
     const bool sizesDeferred = (Unzip.GpFlags & Zip::FlagDataDescriptor) && compressed == 0;
     bool bounded = true;
     if (sizesDeferred) member.ExpectedCrc = 0; // the descriptor gives it
-    if (sizesDeferred && directorySizes) {
+    // The directory's sizes, when given, are the member's: a local header that says other
+    // sizes bounds nothing.
+    if (directorySizes) {
         compressed = directorySizes->Compressed;
         uncompressed = directorySizes->Uncompressed;
     } else if (sizesDeferred && member.Method != Zip::MethodStored) {
@@ -170,10 +169,14 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
     if (Unzip.GpFlags & Zip::FlagEncrypted) return ResultEncrypted;
     // 0xFFFFFFFF marks sizes kept in a ZIP64 extra field, which this engine does not read.
     if (compressed == Zip64Marker || uncompressed == Zip64Marker) return ResultBadData;
+    // The counts of the input and output are 32-bit signed.
+    if (compressed > uint32_t(INT32_MAX) || uncompressed > uint32_t(INT32_MAX))
+        return ResultUnsupportedMethod;
     if (member.Method == Zip::MethodStored && compressed != uncompressed) return ResultBadData;
 
     Unzip.BytesRead = 0;
-    Platform::SeekFromStart(Unzip.InFile, dataOffset);
+    Unzip.PastDataBytes = 0;
+    Platform::SeekFromStart(Unzip.InFile, member.DataOffset);
     return ResultOk;
 }
 
@@ -195,8 +198,10 @@ UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId
     // A decoder stops at the flush that passes the limit; its write failure means bad data.
     const bool bounded = Unzip.OutputLimit >= 0;
     if (bounded && Unzip.BytesWritten > Unzip.OutputLimit) result = ResultBadData;
+    // A stream that runs past its compressed size is bad data, whatever it decoded to.
+    if (InputOverran() && result != ResultAborted) result = ResultBadData;
     if (result == ResultOk && (Unzip.GpFlags & Zip::FlagDataDescriptor))
-        member.ExpectedCrc = ReadDescriptorCrc(member.Method);
+        member.ExpectedCrc = ReadDescriptorCrc(member);
     Unzip.Crc = ~Unzip.Crc;
     Platform::Close(Unzip.InFile);
 

@@ -65,6 +65,9 @@ struct UnzipState {
     // header defers them to a data descriptor, or else UnknownSize.
     int32_t CompressedSize = 0;
     int32_t BytesRead = 0; // archive bytes taken for this member, added by each refill
+    // Zero bytes that RefillInput served past the member's compressed data for the bit
+    // reader's look-ahead: 0, or LookAheadBytes once the data is used up.
+    uint8_t PastDataBytes = 0;
     int32_t UncompressedSize = 0;
     // The declared uncompressed size that bounds the output, -1 when none is known. The block
     // that passes it fails and nothing more is written; an output that ends short of it fails.
@@ -81,7 +84,7 @@ struct UnzipState {
     // code of the abort key, 0 for none.
     int16_t NotifyId = 0;
     bool Aborted = false;     // set only by PollProgress; cleared on every ExtractMember call
-    bool InputEnded = false;  // the input ran out or failed; set by RefillInput
+    bool InputEnded = false;  // the input ran out, failed or was used up; set by RefillInput
     bool Busy = false;        // an extraction is in progress
     uint32_t LastPump = 0;    // tick count at the last PumpMessages; 0: never
     char* TokenPos = nullptr; // where NextPathPart continues; none when used up
@@ -122,8 +125,17 @@ UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
 // Bit m is set for every compression method m that ExtractMember decodes.
 uint32_t SupportedMethods();
 
+// Zero bytes served once past a member's compressed data: the bit reader looks ahead of the
+// last code it takes by at most 16 bits, so a sound stream reads no further.
+constexpr uint8_t LookAheadBytes = 4;
+
 // Decoder input and output (the output window: window.h).
+// Reads the next input block, never past the member's compressed size: past it, the input
+// serves LookAheadBytes zero bytes once and then ends (InputEnded).
 void RefillInput();
+// Whether the decoder took input beyond the member's compressed data: it needed more than
+// the look-ahead zeros, or it consumed some of them.
+bool InputOverran();
 void UpdateCrc(const uint8_t* data, uint32_t n);
 void PumpMessages();
 void PollProgress();

@@ -62,7 +62,7 @@ std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& lay
         Put16(out, uint32_t(m.Extra.size()));
         out += m.Name + m.Extra + m.Data;
         if (m.Flags & 8) {
-            out += "PK\x07\x08";
+            if (!m.UnsignedDescriptor) out += "PK\x07\x08";
             Put32(out, m.Crc);
             Put32(out, uint32_t(m.Data.size()));
             Put32(out, m.UncompressedSize);

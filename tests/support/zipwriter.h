@@ -22,8 +22,9 @@ struct ZipMember {
     uint32_t Crc = 0;   // of the uncompressed content
     uint32_t UncompressedSize = 0;
     uint32_t DosDateTime = SampleDosDateTime;
-    bool ZeroLocalSizes = false; // local header with CRC and sizes 0 (streamed members)
-    uint8_t Host = 0;            // version made by, high byte
+    bool ZeroLocalSizes = false;     // local header with CRC and sizes 0 (streamed members)
+    bool UnsignedDescriptor = false; // with bit 3: the descriptor without its signature
+    uint8_t Host = 0;                // version made by, high byte
     uint32_t ExternalAttributes = 0;
     std::string Extra;
     std::string Comment;

@@ -233,14 +233,14 @@ TEST(Explode, BadTreesAreRefused) {
     }
 }
 
-TEST(Explode, DataCutShortIsAReadFailure) {
+TEST(Explode, AStreamLongerThanItsSizeIsBadDataAndWithoutSizesAReadFailure) {
     Sandbox box;
     const std::string content = MixedBytes(40000, 7);
     for (const ImplodeOptions& variant : Variants) {
         const std::string packed = Implode(content, variant);
         const Extracted cut =
             ExtractOne(box, ImplodedMember(variant, packed.substr(0, packed.size() / 2), content));
-        EXPECT_EQ(cut.Result, ResultReadFailed) << VariantName(variant);
+        EXPECT_EQ(cut.Result, ResultBadData) << VariantName(variant);
         EXPECT_FALSE(cut.Exists) << VariantName(variant);
 
         // Without sizes in the local header the loop runs on past the member's data until

@@ -171,13 +171,13 @@ TEST(Unreduce, AnEmptyMemberStillReadsTheSets) {
     EXPECT_EQ(got.Output, "");
 }
 
-TEST(Unreduce, DataCutShortEndsCleanAndIsCaughtByTheCrc) {
+TEST(Unreduce, AStreamLongerThanItsDeclaredSizeIsBadData) {
     Sandbox box;
     const std::string content = MixedBytes(20000, 7);
     const std::string packed = Reduce(content);
     const Extracted got =
         ExtractOne(box, ReducedMember(4, packed.substr(0, packed.size() / 2), content));
-    EXPECT_EQ(got.Result, ResultCrcMismatch);
+    EXPECT_EQ(got.Result, ResultBadData);
     EXPECT_FALSE(got.Exists);
 }
 

@@ -225,13 +225,13 @@ TEST(Unshrink, CorruptStreamsAreRefusedAndNeverHang) {
     }
 }
 
-TEST(Unshrink, ACompressedSizeOfZeroStillYieldsOneByte) {
+TEST(Unshrink, ACompressedSizeOfZeroHoldsNoCode) {
     Sandbox box;
-    // The first 9 bits come from the bytes after the member, here the central directory's
-    // signature "PK": its low 8 bits are "P".
+    // The first 9 bits would come from the bytes after the member, the central directory's
+    // signature "PK", whose low 8 bits are "P": the input ends at the member's data instead.
     const Extracted got = ExtractOne(box, ShrunkMember("", "P"));
-    EXPECT_EQ(got.Result, ResultOk);
-    EXPECT_EQ(got.Output, "P");
+    EXPECT_EQ(got.Result, ResultBadData);
+    EXPECT_FALSE(got.Exists);
 }
 
 TEST(Unshrink, AnUnknownCompressedSizeIsRefused) {
