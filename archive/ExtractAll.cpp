@@ -1,10 +1,76 @@
-// The extract-all driver: the whole directory is listed and closed first, then each member
-// is extracted in directory order. A member whose name is unsafe, or whose directory entry
-// points to ZIP64 fields, is refused; every other member that fails leaves no output and
-// the next one is tried.
+// The extract-all driver: the whole directory is listed and closed first, and the archive is
+// refused as a whole when its directory is damaged or its members share bytes; then each
+// member is extracted in directory order. A member whose name is unsafe, whose directory
+// entry points to ZIP64 fields or declares 2 GiB or more, or whose local record disagrees
+// with its entry, is refused; every other member that fails leaves no output and the next
+// one is tried.
 #include "archive/ExtractAll.h"
+#include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
+#include <algorithm>
 #include <string>
+#include <vector>
+
+namespace {
+
+bool IsFolderEntry(const MemberListItem& Item) {
+    return Item.Name.ends_with('\\');
+}
+
+// Closes the archive on every way out.
+struct OpenedArchive {
+    ~OpenedArchive() {
+        if (File.IsOpen()) Platform::Close(File);
+    }
+    Platform::File File;
+};
+
+// The sizes that the extractor's 32-bit signed counts hold.
+constexpr uint32_t FirstUnsupportedSize = 0x80000000;
+
+std::string DamagedDirectory(const ListingEnd& End) {
+    return "the central directory is damaged: its reading stopped at offset " +
+           std::to_string(End.StoppedAt) + " after " + std::to_string(End.EntriesRead) +
+           " of the " + std::to_string(End.EntriesDeclared) + " entries that the end record counts";
+}
+
+// The first two members whose local records overlap, as a text, or an empty one.
+std::string SharedBytes(const char* ArchivePath, const MemberList& List) {
+    struct Extent {
+        uint64_t Start, End;
+        size_t Index;
+    };
+    std::vector<Extent> extents;
+    OpenedArchive archive;
+    if (Platform::OpenRead(ArchivePath, archive.File) != 0) return {};
+    for (size_t i = 0; i < List.size(); i++) {
+        const MemberListItem& item = List[i];
+        // Members refused for their sizes are never read either.
+        if (IsFolderEntry(item) || item.CompressedSize == 0 || item.Zip64 ||
+            item.CompressedSize >= FirstUnsupportedSize)
+            continue;
+        const LocalRecord record = ReadLocalRecord(archive.File, item);
+        // A record whose header cannot be read fails on its own when it is extracted.
+        if (record.End != 0) extents.push_back({item.LocalHeaderOffset, record.End, i});
+    }
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b) { return a.Start < b.Start; });
+    const Extent* reaching = nullptr; // of the records so far, the one that ends last
+    for (const Extent& extent : extents) {
+        if (reaching && extent.Start < reaching->End)
+            return "the members \"" + List[reaching->Index].Name + "\" and \"" +
+                   List[extent.Index].Name + "\" share bytes of the archive";
+        if (!reaching || extent.End > reaching->End) reaching = &extent;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ArchiveRefusal(const char* ArchivePath, const MemberList& List, const ListingEnd& End) {
+    if (!End.Complete) return DamagedDirectory(End);
+    return SharedBytes(ArchivePath, List);
+}
 
 const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
     if (Item.NameFault) return Item.NameFault;
@@ -14,16 +80,29 @@ const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
     if (Item.Zip64)
         return "a ZIP64 entry (a size or offset of 0xFFFFFFFF, or a ZIP64 extra field), not "
                "supported";
+    if (Item.CompressedSize >= FirstUnsupportedSize ||
+        Item.UncompressedSize >= FirstUnsupportedSize)
+        return "a size of 2 GiB or more, not supported";
     return nullptr;
+}
+
+const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
+                          const char* DestFolder) {
+    if (const char* reason = RefusalReason(Item, DestFolder)) return reason;
+    // A folder entry is created from its name alone: its local record is never read.
+    if (IsFolderEntry(Item)) return nullptr;
+    OpenedArchive archive;
+    if (Platform::OpenRead(ArchivePath, archive.File) != 0) return nullptr; // fails as unreadable
+    return ReadLocalRecord(archive.File, Item).Disagreement;
 }
 
 bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result) {
-    if (RefusalReason(Item, DestFolder)) return false;
+    if (MemberRefusal(ArchivePath, Item, DestFolder)) return false;
     const std::string outputPath = DestFolder + Item.Name;
     const DeclaredSizes sizes{Item.CompressedSize, Item.UncompressedSize};
     Result = ResultOk;
-    if (outputPath.ends_with('\\'))
+    if (IsFolderEntry(Item))
         ForceFolders(outputPath.c_str());
     else
         Result = ExtractMember(ArchivePath, outputPath.c_str(), 0, int32_t(Item.LocalHeaderOffset),
@@ -33,8 +112,10 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
 
 int32_t ExtractAll(const char* ArchivePath, const char* DestFolder) {
     MemberList list;
+    ListingEnd end;
     ForceFolders(DestFolder);
-    if (!ListMembers(ArchivePath, list)) return ArchiveUnreadable;
+    if (!ListMembers(ArchivePath, list, end)) return ArchiveUnreadable;
+    if (!ArchiveRefusal(ArchivePath, list, end).empty()) return ArchiveDamaged;
     int32_t notExtracted = 0;
     for (const MemberListItem& item : list) {
         UnzipResult result = ResultOk;

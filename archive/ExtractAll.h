@@ -2,21 +2,38 @@
 #pragma once
 #include "archive/ZipRead.h"
 #include "unzip/unzip.h"
+#include <string>
 
 // What ExtractAll returns when the archive could not be listed at all (not a ZIP archive, or
 // its directory unreadable): nothing of it was extracted, and how much was missed is unknown.
 constexpr int32_t ArchiveUnreadable = -1;
+// What ExtractAll returns for an archive refused as a whole (ArchiveRefusal): nothing of it
+// was extracted.
+constexpr int32_t ArchiveDamaged = -2;
 
 // Extracts every member below DestFolder (which ends with a backslash), creating it first.
 // Returns how many listed members were not extracted (skipped for their names, or failed:
-// each is left as the extractor leaves it, and the next is tried), or ArchiveUnreadable.
+// each is left as the extractor leaves it, and the next is tried), ArchiveUnreadable or
+// ArchiveDamaged.
 int32_t ExtractAll(const char* ArchivePath, const char* DestFolder);
 
-// Why ExtractListedMember refuses the member (a name that cannot be decoded, is unsafe or
-// makes a path longer than Windows takes below DestFolder, or a ZIP64 entry), as a short
-// text, or nullptr when it is extracted. Checking an archive without writing it passes an
+// Why the listed archive is refused as a whole, before any member is written, or an empty
+// text: its directory is damaged (not read to the end that the end record declares), or
+// two members share bytes of the archive. Members share bytes when their local records
+// (local header, name, extra field, compressed data and data descriptor) overlap; folder
+// entries and members of no compressed data are left out, since nothing of them is decoded.
+std::string ArchiveRefusal(const char* ArchivePath, const MemberList& List, const ListingEnd& End);
+
+// Why the member's directory entry is refused (a name that cannot be decoded, is unsafe or
+// makes a path longer than Windows takes below DestFolder, a ZIP64 entry, or a size of 2 GiB
+// or more), as a short text, or nullptr. Checking an archive without writing it passes an
 // empty DestFolder: the name is then checked alone.
 const char* RefusalReason(const MemberListItem& Item, const char* DestFolder);
+
+// Why ExtractListedMember refuses the member: RefusalReason, or a local record that
+// disagrees with the directory entry; nullptr when it is extracted.
+const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
+                          const char* DestFolder);
 
 // One listed member, as ExtractAll treats it. False when it is refused (RefusalReason says
 // why) and nothing is written; otherwise Result receives the extractor's result (ResultOk

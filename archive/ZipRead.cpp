@@ -77,16 +77,26 @@ bool PrecededByZip64Locator(Platform::File& file, int64_t endRecord) {
            Zip::HasSignature(signature, Zip::Zip64LocatorSignature);
 }
 
+// What the end record declares about the directory.
+struct EndRecordFields {
+    uint32_t DirectoryOffset = 0;
+    uint32_t DirectorySize = 0;
+    uint16_t TotalEntries = 0;
+};
+
 // The position of the last end-record signature of the file, or -1.
-int64_t FindEndRecord(Platform::File& file, int64_t size, uint32_t& directoryOffset) {
+int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
     const uint32_t length = size > TailBlockSize ? TailBlockSize : uint32_t(size);
     int64_t start = size - length;
     const auto block = std::make_unique<uint8_t[]>(length);
     for (;;) {
         if (!ReadExactly(file, uint64_t(start), block.get(), length)) return -1;
         for (int64_t i = int64_t(length) - int64_t(Zip::EndRecordSize); i >= 0; i--) {
-            if (Zip::HasSignature(block.get() + i, Zip::EndRecordSignature)) {
-                directoryOffset = Zip::Get32(block.get() + i + Zip::End::DirectoryOffset);
+            const uint8_t* record = block.get() + i;
+            if (Zip::HasSignature(record, Zip::EndRecordSignature)) {
+                fields.DirectoryOffset = Zip::Get32(record + Zip::End::DirectoryOffset);
+                fields.DirectorySize = Zip::Get32(record + Zip::End::DirectorySize);
+                fields.TotalEntries = Zip::Get16(record + Zip::End::TotalEntries);
                 return start + i;
             }
         }
@@ -158,6 +168,8 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
     Entry.Method = Zip::Get16(header + Zip::Central::Method);
     Entry.Zip64 = CarriesZip64(header);
 
+    Entry.StoredNamePos = uint16_t(Entry.DirWindowPos + Zip::CentralHeaderSize);
+    Entry.StoredNameLength = Zip::Get16(header + Zip::Central::NameLength);
     const auto* name = reinterpret_cast<const char*>(header + Zip::CentralHeaderSize);
     std::string decoded;
     Entry.NameFault = DecodeMemberName({name, Zip::Get16(header + Zip::Central::NameLength)},
@@ -214,7 +226,10 @@ bool IsZipArchive(const char* Path) {
     uint8_t header[10] = {};
     uint32_t got = 0;
     if (Platform::Read(archive.File, header, sizeof header, got) != 0) return false;
-    if (got == sizeof header && Zip::HasSignature(header, Zip::LocalHeaderSignature)) return true;
+    // An archive without members begins with its end record.
+    if (got == sizeof header && (Zip::HasSignature(header, Zip::LocalHeaderSignature) ||
+                                 Zip::HasSignature(header, Zip::EndRecordSignature)))
+        return true;
     if (got > 2 && header[0] == 'M' && header[1] == 'Z') return ZipAfterStub(header, archive.File);
     return false;
 }
@@ -227,14 +242,25 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
         throw Platform::IoError(error);
     if (size == 0) return -1;
 
-    uint32_t directoryOffset = 0;
-    const int64_t endRecord = FindEndRecord(archive.File, size, directoryOffset);
+    EndRecordFields end;
+    const int64_t endRecord = FindEndRecord(archive.File, size, end);
     if (endRecord < 0) return -1;
+    const uint32_t directoryOffset = end.DirectoryOffset;
+    Entry.DirOffset = end.DirectoryOffset;
+    Entry.DirDeclaredSize = end.DirectorySize;
+    Entry.DirDeclaredEntries = end.TotalEntries;
     Entry.DirWindowPos = 0;
     Entry.DirWindow = nullptr;
+    // Until a span is read, nothing of the directory has been consumed.
+    Entry.DirSpan = Entry.DirSpanUnread = 0;
+    Entry.DirWindowFill = 0;
     if (PrecededByZip64Locator(archive.File, endRecord)) return ReadZip64Archive;
-    if (endRecord < Zip::CentralHeaderSize) return -2;
-    if (directoryOffset > endRecord) return -1;
+    if (directoryOffset > endRecord) return endRecord < Zip::CentralHeaderSize ? -2 : -1;
+    if (endRecord < Zip::CentralHeaderSize) {
+        // No room for an entry: the directory is empty, and none of it is read.
+        Entry.DirSpan = Entry.DirSpanUnread = uint64_t(endRecord - directoryOffset + 4);
+        return -2;
+    }
 
     // The directory and the end record's signature, so that "PK\5\6" follows the last header.
     const int64_t span = endRecord - directoryOffset + 4;
@@ -293,17 +319,41 @@ void ForceFolders(const char* FolderPath) {
     Platform::CreateFolder(folder.c_str());
 }
 
-bool ListMembers(const char* ArchivePath, MemberList& List) {
+bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
+    End = {};
     if (!IsZipArchive(ArchivePath)) return false;
     DirectoryReading reading;
     ZipDirEntry& entry = reading.Entry;
-    const int32_t first = ReadFirstEntry(ArchivePath, entry);
-    if (first != 0) return first == 1 || first == -2; // a directory without entries
-    // Every entry takes at least a header's 46 bytes of the span.
-    List.reserve(List.size() + size_t(entry.DirSpan / Zip::CentralHeaderSize));
-    do
-        List.push_back({entry.MemberName, entry.NameFault, entry.LocalHeaderOffset,
-                        entry.CompressedSize, entry.UncompressedSize, entry.Zip64});
-    while (ReadNextEntry(entry) == 0);
+    int32_t result = ReadFirstEntry(ArchivePath, entry);
+    if (result != 0 && result != 1 && result != -2) return false;
+    if (result == 0) {
+        // Every entry takes at least a header's 46 bytes of the span.
+        List.reserve(List.size() + std::min<size_t>(entry.DirDeclaredEntries,
+                                                    entry.DirSpan / Zip::CentralHeaderSize));
+        const uint32_t directoryOffset = entry.DirOffset;
+        do {
+            End.EntriesRead++;
+            const char* stored =
+                reinterpret_cast<const char*>(entry.DirWindow) + entry.StoredNamePos;
+            List.push_back({entry.MemberName, entry.NameFault, entry.LocalHeaderOffset,
+                            entry.CompressedSize, entry.UncompressedSize, entry.Zip64,
+                            std::string(stored, entry.StoredNameLength), entry.Method,
+                            entry.GpFlags, entry.Crc32, directoryOffset});
+        } while ((result = ReadNextEntry(entry)) == 0);
+    }
+    // The bytes of the span consumed: those read into the window, less the window's unread
+    // part. The end record's signature is the span's last four bytes.
+    const uint64_t consumed =
+        entry.DirSpan - entry.DirSpanUnread - entry.DirWindowFill + entry.DirWindowPos;
+    End.StoppedAt = uint64_t(entry.DirOffset) + consumed;
+    End.EntriesDeclared = entry.DirDeclaredEntries;
+    End.Complete = entry.DirSpan >= 4 && consumed == entry.DirSpan - 4 &&
+                   entry.DirDeclaredSize == entry.DirSpan - 4 &&
+                   uint16_t(End.EntriesRead) == entry.DirDeclaredEntries;
     return true;
+}
+
+bool ListMembers(const char* ArchivePath, MemberList& List) {
+    ListingEnd ignored;
+    return ListMembers(ArchivePath, List, ignored);
 }

@@ -19,7 +19,16 @@ struct ZipDirEntry {
     uint16_t DirWindowFill;
     uint64_t DirSpan;       // the directory and the end record's signature, in bytes
     uint64_t DirSpanUnread; // bytes of the span not yet read into the window (streaming)
-    uint32_t ModDateTime;   // MS-DOS time in the low half, date in the high half
+    // What the end record declares: where the directory begins, its size and its number of
+    // entries. A listing that does not end where they say found a damaged directory.
+    uint32_t DirOffset;
+    uint32_t DirDeclaredSize;
+    uint16_t DirDeclaredEntries;
+    // The last entry's name as stored (before any conversion): its place in the window and
+    // its length. Valid until the next read moves the window.
+    uint16_t StoredNamePos;
+    uint16_t StoredNameLength;
+    uint32_t ModDateTime; // MS-DOS time in the low half, date in the high half
     uint32_t UncompressedSize;
     uint32_t CompressedSize;
     uint32_t LocalHeaderOffset;
@@ -62,10 +71,31 @@ struct MemberListItem {
     uint32_t CompressedSize; // as the directory entry declares them
     uint32_t UncompressedSize;
     bool Zip64; // as ZipDirEntry::Zip64: the fields above are not the real ones
+    // What the member's local header must repeat: the name as stored, byte for byte, the
+    // method, the flags (of which the encryption bit must agree) and the CRC.
+    std::string StoredName;
+    uint16_t Method;
+    uint16_t GpFlags;
+    uint32_t Crc32;
+    uint32_t DirectoryOffset; // where the directory begins: every member's record ends before
 };
 using MemberList = std::vector<MemberListItem>;
 
+// How a listing ended. Complete when the reader met the end record exactly where the
+// directory's declared size ends it, after as many entries as the end record counts (both
+// taken modulo 2^16 and 2^32 as the record stores them); otherwise the directory is damaged
+// and StoppedAt is the file offset where the reading stopped.
+struct ListingEnd {
+    bool Complete = false;
+    uint64_t StoppedAt = 0;
+    uint32_t EntriesRead = 0;
+    uint16_t EntriesDeclared = 0;
+};
+
 // Appends one item per directory entry, in directory order. False when the file is not a
 // ZIP archive or its directory cannot be read (a directory without entries lists nothing).
-// The list is reserved once from the directory's span, which bounds the number of entries.
+// The list is reserved from the entry count that the end record declares, bounded by what
+// the directory's span can hold.
+bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End);
+// The same, for callers that need the entries only.
 bool ListMembers(const char* ArchivePath, MemberList& List);

@@ -85,6 +85,13 @@ int List(const std::string& archive) {
               entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
               entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
     CloseDirectory(entry);
+    MemberList list;
+    ListingEnd end;
+    if (ListMembers(archive.c_str(), list, end) && !end.Complete) {
+        Print(OutputStream::Error, "zipcheck: %s\n",
+              ArchiveRefusal(archive.c_str(), list, end).c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -99,16 +106,24 @@ const char* UnlistableReason(const std::string& archive) {
 
 // Lists the archive and reports every member: a refused one with its reason, the others with
 // the result that check gives them. Returns the exit status.
+// An archive refused as a whole (a damaged directory, members that share bytes) is reported
+// with its reason and nothing of it is checked or written.
 template <typename Check>
 int Report(const std::string& archive, const char* destination, Check check) {
     MemberList list;
-    if (!ListMembers(archive.c_str(), list))
+    ListingEnd end;
+    if (!ListMembers(archive.c_str(), list, end)) {
         Print(OutputStream::Error, "zipcheck: no member listed: %s\n", UnlistableReason(archive));
-    else if (list.empty())
-        Print(OutputStream::Error, "zipcheck: no member listed: the archive is empty\n");
+        return 1;
+    }
+    if (const std::string refusal = ArchiveRefusal(archive.c_str(), list, end); !refusal.empty()) {
+        Print(OutputStream::Error, "zipcheck: archive refused: %s\n", refusal.c_str());
+        return 1;
+    }
+    if (list.empty()) Print(OutputStream::Error, "zipcheck: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
-        if (const char* reason = RefusalReason(item, destination)) {
+        if (const char* reason = MemberRefusal(archive.c_str(), item, destination)) {
             Print(OutputStream::Out, "%s: skipped: %s\n", item.Name.c_str(), reason);
             failed++;
             continue;
@@ -118,7 +133,7 @@ int Report(const std::string& archive, const char* destination, Check check) {
         (result == ResultOk ? passed : failed)++;
     }
     Print(OutputStream::Out, "%d passed, %d failed\n", passed, failed);
-    return failed == 0 && !list.empty() ? 0 : 1;
+    return failed == 0 ? 0 : 1;
 }
 
 // Extracts every member below destination (ending with a backslash), as the installer does.

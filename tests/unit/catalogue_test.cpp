@@ -73,7 +73,7 @@ TEST(IsZipArchive, RecognisesArchivesAndStubs) {
         {"a plain archive", "plain.zip", zip, true},
         {"no dot in the path, though a ZIP", "plainzip", zip, false},
         {"shorter than 10 bytes", "short.zip", std::string("PK\x03\x04\0\0\0\0\0", 9), false},
-        {"only an end record (no member)", "empty.zip", BuildZip({}), false},
+        {"only an end record (an archive without members)", "empty.zip", BuildZip({}), true},
         {"stub whose size points at the archive", "stub.exe", Stub(0, 2, 1024) + zip, true},
         {"stub pointing one byte before it", "stub1.exe", Stub(0, 2, 1025) + zip, true},
         {"stub size from last-page bytes", "stub2.exe", Stub(100, 2, 612) + zip, true},

@@ -1,0 +1,76 @@
+#include "archive/LocalRecord.h"
+#include "archive/packdefs.h"
+#include <string>
+
+namespace {
+
+// Reads count bytes at offset; false when fewer came.
+bool ReadAt(Platform::File& file, uint64_t offset, uint8_t* buffer, uint32_t count) {
+    if (Platform::SeekFromStart(file, offset) != 0) return false;
+    uint32_t have = 0;
+    while (have < count) {
+        uint32_t got = 0;
+        if (Platform::Read(file, buffer + have, count - have, got) != 0 || got == 0) return false;
+        have += got;
+    }
+    return true;
+}
+
+LocalRecord Refused(uint64_t end, const char* reason) {
+    return {end, reason};
+}
+
+} // namespace
+
+LocalRecord ReadLocalRecord(Platform::File& Archive, const MemberListItem& Item) {
+    uint8_t header[Zip::LocalHeaderSize];
+    if (!ReadAt(Archive, Item.LocalHeaderOffset, header, sizeof header))
+        return Refused(0, "the local header cannot be read");
+    if (!Zip::HasSignature(header, Zip::LocalHeaderSignature))
+        return Refused(0, "no local header where the directory entry points");
+
+    const uint32_t nameLength = Zip::Get16(header + Zip::Local::NameLength);
+    const uint64_t dataStart = uint64_t(Item.LocalHeaderOffset) + Zip::LocalHeaderSize +
+                               nameLength + Zip::Get16(header + Zip::Local::ExtraLength);
+    uint64_t end = dataStart + Item.CompressedSize;
+    const uint16_t flags = Zip::Get16(header + Zip::Local::Flags);
+
+    std::string name(nameLength, '\0');
+    if (nameLength > 0 && !ReadAt(Archive, uint64_t(Item.LocalHeaderOffset) + Zip::LocalHeaderSize,
+                                  reinterpret_cast<uint8_t*>(name.data()), nameLength))
+        return Refused(0, "the local header's name cannot be read");
+    if (name != Item.StoredName)
+        return Refused(end, "the local header's name differs from the directory's");
+    if (Zip::Get16(header + Zip::Local::Method) != Item.Method)
+        return Refused(end, "the local header's method differs from the directory's");
+    if ((flags ^ Item.GpFlags) & Zip::FlagEncrypted)
+        return Refused(end, "the local header's encryption flag differs from the directory's");
+
+    uint32_t crc = Zip::Get32(header + Zip::Local::Crc32);
+    uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
+    uint32_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
+    if (flags & Zip::FlagDataDescriptor) {
+        uint8_t descriptor[Zip::DescriptorReadSize] = {};
+        if (!ReadAt(Archive, end, descriptor, Zip::DescriptorFieldsSize))
+            return Refused(end, "the data descriptor cannot be read");
+        // The signed form's last four bytes may lie at the file's very end: read apart.
+        ReadAt(Archive, end + Zip::DescriptorFieldsSize, descriptor + Zip::DescriptorFieldsSize,
+               Zip::DescriptorReadSize - Zip::DescriptorFieldsSize);
+        const bool isSigned = Zip::DescriptorSigned(descriptor, Item.CompressedSize);
+        const uint8_t* fields = descriptor + (isSigned ? 4 : 0);
+        crc = Zip::Get32(fields);
+        compressed = Zip::Get32(fields + 4);
+        uncompressed = Zip::Get32(fields + 8);
+        end += Zip::DescriptorFieldsSize + (isSigned ? 4 : 0);
+    }
+    const bool deferred = flags & Zip::FlagDataDescriptor;
+    if (crc != Item.Crc32)
+        return Refused(end, deferred ? "the data descriptor's CRC differs from the directory's"
+                                     : "the local header's CRC differs from the directory's");
+    if (compressed != Item.CompressedSize || uncompressed != Item.UncompressedSize)
+        return Refused(end, deferred ? "the data descriptor's sizes differ from the directory's"
+                                     : "the local header's sizes differ from the directory's");
+    if (end > Item.DirectoryOffset)
+        return Refused(end, "the member's record runs into the central directory");
+    return {end, nullptr};
+}

@@ -1,0 +1,435 @@
+// Every member is what the directory says: the local record must agree with the directory
+// entry, a stream stops at its declared compressed size, no two members share bytes, a
+// damaged directory refuses the archive, and data descriptors come with or without their
+// signature. Each fixture is built here and patched byte by byte where it lies.
+#include "archive/ExtractAll.h"
+#include "archive/ZipRead.h"
+#include "tests/support/bitwriter.h"
+#include "tests/support/imploder.h"
+#include "tests/support/reducer.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/shrinker.h"
+#include "tests/support/zipwriter.h"
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Put32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; i++) bytes[at + i] = char(value >> (8 * i));
+}
+void Put16(std::string& bytes, size_t at, uint16_t value) {
+    bytes[at] = char(value);
+    bytes[at + 1] = char(value >> 8);
+}
+
+// Where the central header of member index begins.
+size_t CentralHeaderAt(const std::string& archive, size_t index) {
+    size_t at = archive.find("PK\x01\x02");
+    for (; index > 0; index--) at = archive.find("PK\x01\x02", at + 4);
+    return at;
+}
+size_t EndRecordAt(const std::string& archive) {
+    return archive.rfind("PK\x05\x06");
+}
+
+// A deflate stream of one fixed-code block holding content as literals: 8-bit codes for
+// bytes 0 to 143, 9-bit codes for 144 to 255, and the 7-bit end of block.
+std::string FixedLiterals(const std::string& content) {
+    BitWriter w;
+    w.Put(1, 1); // the last block
+    w.Put(1, 2); // fixed codes
+    for (const char c : content) {
+        const auto byte = uint8_t(c);
+        if (byte < 144)
+            w.PutCode(0x30 + byte, 8);
+        else
+            w.PutCode(0x190 + byte - 144, 9);
+    }
+    w.PutCode(0, 7);
+    return w.Data();
+}
+
+// The files and folders below the sandbox's "out" folder, relative to it.
+std::vector<std::string> Extracted(const Sandbox& box) {
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(box.Native("out"))) return found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(box.Native("out")))
+        found.push_back(
+            std::filesystem::relative(entry.path(), box.Native("out")).generic_string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The reason that ExtractAll's driver gives for the whole archive, listed as it lists it.
+std::string ArchiveReason(const Sandbox& box, const std::string& file) {
+    MemberList list;
+    ListingEnd end;
+    if (!ListMembers(box.Path(file).c_str(), list, end)) return "unlisted";
+    return ArchiveRefusal(box.Path(file).c_str(), list, end);
+}
+
+// The refusal reason of the member named name, or "" when it is not refused.
+std::string MemberReason(const Sandbox& box, const std::string& file, const std::string& name) {
+    MemberList list;
+    ListMembers(box.Path(file).c_str(), list);
+    for (const MemberListItem& item : list)
+        if (item.Name == name) {
+            const char* reason = MemberRefusal(box.Path(file).c_str(), item, "");
+            return reason ? reason : "";
+        }
+    return "not listed";
+}
+
+// Three members, the middle one deflated and one with a data descriptor after it.
+struct Sample {
+    std::string Archive;
+    std::vector<uint32_t> Offsets;
+};
+Sample ThreeMembers() {
+    const std::string content = "Combien font 6 x 7 ? " + PatternBytes(80);
+    ZipMember streamed = StoredMember("d.bin", "descriptor follows");
+    streamed.Flags = 8;
+    Sample sample;
+    sample.Archive = BuildZip({StoredMember("a.txt", "alpha"),
+                               PackedMember("m.bin", 8, FixedLiterals(content), content), streamed,
+                               StoredMember("z.txt", "zeta")},
+                              {}, &sample.Offsets);
+    return sample;
+}
+
+TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
+    Sandbox box;
+    const Sample sample = ThreeMembers();
+    const uint32_t m = sample.Offsets[1], d = sample.Offsets[2];
+    const size_t mCentral = CentralHeaderAt(sample.Archive, 1);
+    // d.bin: 30 + 5 name bytes and 18 data bytes, then "PK\7\8" and the descriptor's CRC.
+    const size_t dDescriptorCrc = d + 30 + 5 + 18 + 4;
+    struct Case {
+        const char* What;
+        std::function<void(std::string&)> Patch;
+        const char* Member;
+        const char* Reason; // a part of the member's refusal reason
+    } cases[] = {
+        {"local uncompressed size of 10 MiB", [&](std::string& a) { Put32(a, m + 22, 10 << 20); },
+         "m.bin", "local header's sizes differ"},
+        {"local compressed size 1,000 more",
+         [&](std::string& a) { Put32(a, m + 18, uint32_t(a[m + 18]) + 1000); }, "m.bin",
+         "local header's sizes differ"},
+        {"local name of another byte", [&](std::string& a) { a[m + 30] = 'n'; }, "m.bin",
+         "name differs"},
+        {"local method stored", [&](std::string& a) { Put16(a, m + 8, 0); }, "m.bin",
+         "method differs"},
+        {"local CRC", [&](std::string& a) { a[m + 14] ^= 1; }, "m.bin", "local header's CRC"},
+        {"local encryption bit", [&](std::string& a) { a[m + 6] |= 1; }, "m.bin", "encryption"},
+        {"no local header at the offset", [&](std::string& a) { Put32(a, mCentral + 42, m + 1); },
+         "m.bin", "no local header"},
+        {"descriptor CRC", [&](std::string& a) { a[dDescriptorCrc] ^= 1; }, "d.bin",
+         "data descriptor's CRC"},
+        {"the last record runs into the directory",
+         [&](std::string& a) {
+             const size_t z = sample.Offsets[3];
+             const size_t zCentral = CentralHeaderAt(a, 3);
+             for (const size_t field : {z + 18, z + 22, zCentral + 20, zCentral + 24})
+                 Put32(a, field, 40);
+         },
+         "z.txt", "runs into the central directory"},
+    };
+    for (const Case& c : cases) {
+        std::string archive = sample.Archive;
+        c.Patch(archive);
+        box.Write("p.zip", archive);
+        std::filesystem::remove_all(box.Native("out"));
+        EXPECT_NE(MemberReason(box, "p.zip", c.Member).find(c.Reason), std::string::npos)
+            << c.What << ": " << MemberReason(box, "p.zip", c.Member);
+        EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 1) << c.What;
+        std::vector<std::string> written = {"a.txt", "d.bin", "m.bin", "z.txt"};
+        std::erase(written, c.Member);
+        EXPECT_EQ(Extracted(box), written) << c.What;
+    }
+    box.Write("p.zip", sample.Archive);
+    std::filesystem::remove_all(box.Native("out"));
+    EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 0);
+    EXPECT_EQ(box.Read("out\\d.bin"), "descriptor follows");
+}
+
+TEST(LocalRecord, AnEntryPointingAtAnotherMembersHeaderIsRefused) {
+    Sandbox box;
+    // The second entry points at the first member's local header: as a member of its own it
+    // would be the first one's bytes under its own name.
+    const std::string big = PatternBytes(4163);
+    std::string archive =
+        BuildZip({StoredMember("small.txt", PatternBytes(68)), StoredMember("big.bin", big)});
+    Put32(archive, CentralHeaderAt(archive, 1) + 42, 0);
+    box.Write("p.zip", archive);
+    EXPECT_NE(MemberReason(box, "p.zip", "big.bin").find("name differs"), std::string::npos);
+    EXPECT_NE(ArchiveReason(box, "p.zip").find("share bytes"), std::string::npos);
+    EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), ArchiveDamaged);
+    EXPECT_EQ(Extracted(box), std::vector<std::string>{});
+}
+
+struct MethodCase {
+    const char* Name;
+    std::function<ZipMember(const std::string&)> Make;
+    // Shrunk data has no end of its own: it stops at its size, and the CRC of the shorter
+    // output refuses it.
+    UnzipResult Cut = ResultBadData;
+};
+const MethodCase Methods[] = {
+    {"deflated", [](const std::string& c) { return PackedMember("m", 8, FixedLiterals(c), c); }},
+    {"imploded",
+     [](const std::string& c) {
+         ZipMember member = PackedMember("m", 6, Implode(c), c);
+         member.Flags = ImplodeFlags({});
+         return member;
+     }},
+    {"reduced", [](const std::string& c) { return PackedMember("m", 5, Reduce(c), c); }},
+    {"shrunk", [](const std::string& c) { return PackedMember("m", 1, Shrink(c), c); },
+     ResultCrcMismatch},
+};
+
+TEST(InputBound, AStreamThatRunsPastItsCompressedSizeIsBadData) {
+    Sandbox box;
+    const std::string content = PatternBytes(3000, 5) + "fin";
+    for (const MethodCase& method : Methods) {
+        // The whole stream lies in the archive, followed by another member, but the member
+        // declares only its first 16 bytes.
+        std::vector<uint32_t> offsets;
+        std::string archive =
+            BuildZip({method.Make(content), StoredMember("next.txt", "next")}, {}, &offsets);
+        box.Write("whole.zip", archive);
+        Put32(archive, offsets[0] + 18, 16);
+        Put32(archive, CentralHeaderAt(archive, 0) + 20, 16);
+        box.Write("short.zip", archive);
+        for (const char* file : {"whole.zip", "short.zip"}) {
+            const bool cut = file[0] == 's';
+            MemberList list;
+            ASSERT_TRUE(ListMembers(box.Path(file).c_str(), list)) << method.Name;
+            UnzipResult result = ResultBusy;
+            ASSERT_TRUE(ExtractListedMember(box.Path(file).c_str(), box.Path("out\\").c_str(),
+                                            list[0], result))
+                << method.Name;
+            EXPECT_EQ(result, cut ? method.Cut : ResultOk) << method.Name << " " << file;
+            EXPECT_EQ(box.Exists("out\\m"), !cut) << method.Name << " " << file;
+            std::filesystem::remove_all(box.Native("out"));
+        }
+    }
+}
+
+TEST(InputBound, AStreamWhoseLastCodeEndsOnItsLastByteIsWhole) {
+    Sandbox box;
+    // 3 header bits, six 9-bit literals and the 7-bit end of block: 64 bits. Looking the end
+    // of block up takes more bits than the stream has left.
+    const std::string content = "\xE9\xE8\xEA\xEB\xF4\xFB";
+    const std::string stream = FixedLiterals(content);
+    ASSERT_EQ(stream.size(), 8u);
+    box.Write("p.zip", BuildZip({PackedMember("exact.bin", 8, stream, content)}));
+    EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 0);
+    EXPECT_EQ(box.Read("out\\exact.bin"), content);
+}
+
+// An archive of the local records given as they lie, then one central header per entry
+// (name, local-header offset, compressed size; stored, with the CRC of nothing checked), and
+// the end record.
+struct Entry {
+    std::string Name;
+    uint32_t Offset;
+    uint32_t CompressedSize;
+    uint32_t Crc;
+};
+std::string WithDirectory(const std::string& records, const std::vector<Entry>& entries) {
+    std::string archive = records;
+    const auto directoryOffset = uint32_t(archive.size());
+    for (const Entry& e : entries) {
+        std::string header(46, '\0');
+        header.replace(0, 4, "PK\x01\x02");
+        Put16(header, 4, 20);
+        Put16(header, 6, 20);
+        Put32(header, 16, e.Crc);
+        Put32(header, 20, e.CompressedSize);
+        Put32(header, 24, e.CompressedSize);
+        Put16(header, 28, uint16_t(e.Name.size()));
+        Put32(header, 42, e.Offset);
+        archive += header + e.Name;
+    }
+    std::string end(22, '\0');
+    end.replace(0, 4, "PK\x05\x06");
+    Put16(end, 8, uint16_t(entries.size()));
+    Put16(end, 10, uint16_t(entries.size()));
+    Put32(end, 12, uint32_t(archive.size()) - directoryOffset);
+    Put32(end, 16, directoryOffset);
+    return archive + end;
+}
+
+// The local record of a stored member: header, name and data.
+std::string LocalRecordOf(const std::string& name, const std::string& data) {
+    const std::string archive = BuildZip({StoredMember(name, data)});
+    return archive.substr(0, 30 + name.size() + data.size());
+}
+
+TEST(SharedBytes, MembersWhoseRecordsOverlapRefuseTheArchive) {
+    Sandbox box;
+    const std::string data = PatternBytes(100);
+    const uint32_t crc = ReferenceCrc32(data);
+    const std::string x = LocalRecordOf("x.bin", data);
+    // A member whose data holds a whole local record of another member.
+    const std::string inner = LocalRecordOf("inner", data);
+    const std::string outer = LocalRecordOf("outer", inner);
+    const std::string folder = LocalRecordOf("d/", "");
+    struct Case {
+        const char* What;
+        std::string Archive;
+        bool Refused;
+    } cases[] = {
+        {"fifty entries over one local header",
+         WithDirectory(x, std::vector<Entry>(50, Entry{"x.bin", 0, 100, crc})), true},
+        {"a record inside another's data",
+         WithDirectory(outer, {{"outer", 0, uint32_t(inner.size()), ReferenceCrc32(inner)},
+                               {"inner", 35, 100, crc}}),
+         true},
+        {"a record starting in another's last byte",
+         WithDirectory(x.substr(0, x.size() - 1) + x,
+                       {{"x.bin", 0, 100, crc}, {"x.bin", uint32_t(x.size() - 1), 100, crc}}),
+         true},
+        {"records side by side",
+         WithDirectory(x + x, {{"x.bin", 0, 100, crc}, {"x.bin", uint32_t(x.size()), 100, crc}}),
+         false},
+        {"folder entries sharing one local header",
+         WithDirectory(folder + x, {{"d/", 0, 0, 0},
+                                    {"d/", 0, 0, 0},
+                                    {"d/", 0, 0, 0},
+                                    {"x.bin", uint32_t(folder.size()), 100, crc}}),
+         false},
+    };
+    for (const Case& c : cases) {
+        box.Write("s.zip", c.Archive);
+        std::filesystem::remove_all(box.Native("out"));
+        const std::string reason = ArchiveReason(box, "s.zip");
+        EXPECT_EQ(reason.find("share bytes") != std::string::npos, c.Refused)
+            << c.What << ": " << reason;
+        const int32_t notExtracted =
+            ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str());
+        if (c.Refused) {
+            EXPECT_EQ(notExtracted, ArchiveDamaged) << c.What;
+            EXPECT_EQ(Extracted(box), std::vector<std::string>{}) << c.What;
+        } else {
+            EXPECT_EQ(notExtracted, 0) << c.What;
+            EXPECT_EQ(box.Read("out\\x.bin"), data) << c.What;
+        }
+    }
+}
+
+TEST(DamagedDirectory, RefusesTheArchiveAndSaysWhereTheReadingStopped) {
+    Sandbox box;
+    const std::string sound = BuildZip(
+        {StoredMember("a.txt", "alpha"), StoredMember("b.txt", "beta"), StoredMember("c", "3")});
+    const size_t first = CentralHeaderAt(sound, 0), second = CentralHeaderAt(sound, 1);
+    const size_t end = EndRecordAt(sound);
+    struct Case {
+        const char* What;
+        std::function<void(std::string&)> Patch;
+        size_t StoppedAt;
+    } cases[] = {
+        {"first header's signature", [&](std::string& a) { a[first + 3] = 9; }, first},
+        {"second header's signature", [&](std::string& a) { a[second + 2] = 9; }, second},
+        {"directory offset one past",
+         [&](std::string& a) { Put32(a, end + 16, uint32_t(first + 1)); }, first + 1},
+        {"directory offset one before",
+         [&](std::string& a) { Put32(a, end + 16, uint32_t(first - 1)); }, first - 1},
+        {"directory size one more",
+         [&](std::string& a) { Put32(a, end + 12, uint32_t(end - first + 1)); }, end},
+        {"directory size one less",
+         [&](std::string& a) { Put32(a, end + 12, uint32_t(end - first - 1)); }, end},
+        {"one entry more counted", [&](std::string& a) { Put16(a, end + 10, 4); }, end},
+        {"a second end record behind the first", [&](std::string& a) { a += a.substr(end, 22); },
+         end},
+    };
+    for (const Case& c : cases) {
+        std::string archive = sound;
+        c.Patch(archive);
+        box.Write("d.zip", archive);
+        std::filesystem::remove_all(box.Native("out"));
+        const std::string reason = ArchiveReason(box, "d.zip");
+        EXPECT_NE(reason.find("damaged"), std::string::npos) << c.What << ": " << reason;
+        EXPECT_NE(reason.find("offset " + std::to_string(c.StoppedAt) + " "), std::string::npos)
+            << c.What << ": " << reason;
+        EXPECT_EQ(ExtractAll(box.Path("d.zip").c_str(), box.Path("out\\").c_str()), ArchiveDamaged)
+            << c.What;
+        EXPECT_EQ(Extracted(box), std::vector<std::string>{}) << c.What;
+    }
+}
+
+// An MS-DOS stub of one 512-byte page, behind which the archive begins.
+std::string Stub512() {
+    std::string stub(512, '\0');
+    stub.replace(0, 6, std::string("MZ\0\0\1\0", 6));
+    return stub;
+}
+
+TEST(DamagedDirectory, SoundDirectoriesAreWhole) {
+    Sandbox box;
+    struct Case {
+        const char* What;
+        std::string Archive;
+        size_t Members;
+    } cases[] = {
+        {"an empty archive of 22 bytes", BuildZip({}), 0},
+        {"an empty archive with a comment", BuildZip({}, {"", "rien"}), 0},
+        {"members and a comment", BuildZip({StoredMember("a", "1")}, {"", "commentaire"}), 1},
+        {"behind a stub of 512 bytes", BuildZip({StoredMember("a", "1")}, {Stub512(), ""}), 1},
+    };
+    for (const Case& c : cases) {
+        box.Write("s.zip", c.Archive);
+        MemberList list;
+        ListingEnd end;
+        ASSERT_TRUE(ListMembers(box.Path("s.zip").c_str(), list, end)) << c.What;
+        EXPECT_TRUE(end.Complete) << c.What;
+        EXPECT_EQ(list.size(), c.Members) << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str()), 0) << c.What;
+    }
+}
+
+TEST(DataDescriptor, ComesWithOrWithoutItsSignature) {
+    Sandbox box;
+    const std::string content = PatternBytes(5000, 3);
+    for (const bool withSignature : {true, false})
+        for (const bool zeroLocal : {true, false})
+            for (const bool deflated : {true, false}) {
+                ZipMember member = deflated
+                                       ? PackedMember("m.bin", 8, FixedLiterals(content), content)
+                                       : StoredMember("m.bin", content);
+                member.Flags = 8;
+                member.ZeroLocalSizes = zeroLocal;
+                member.UnsignedDescriptor = !withSignature;
+                box.Write("dd.zip", BuildZip({member, StoredMember("after.txt", "after")}));
+                std::filesystem::remove_all(box.Native("out"));
+                const std::string what = std::string(withSignature ? "signed" : "unsigned") +
+                                         (zeroLocal ? ", local sizes 0" : ", local sizes") +
+                                         (deflated ? ", deflated" : ", stored");
+                EXPECT_EQ(ExtractAll(box.Path("dd.zip").c_str(), box.Path("out\\").c_str()), 0)
+                    << what;
+                EXPECT_TRUE(box.Read("out\\m.bin") == content) << what;
+                EXPECT_EQ(box.Read("out\\after.txt"), "after") << what;
+            }
+}
+
+TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {
+    Sandbox box;
+    std::vector<uint32_t> offsets;
+    std::string archive =
+        BuildZip({StoredMember("huge.bin", "small"), StoredMember("z", "z")}, {}, &offsets);
+    const size_t central = CentralHeaderAt(archive, 0);
+    for (const size_t field :
+         {size_t(offsets[0]) + 18, size_t(offsets[0]) + 22, central + 20, central + 24})
+        Put32(archive, field, 0x80000000);
+    box.Write("h.zip", archive);
+    EXPECT_NE(MemberReason(box, "h.zip", "huge.bin").find("2 GiB"), std::string::npos);
+    EXPECT_EQ(ExtractAll(box.Path("h.zip").c_str(), box.Path("out\\").c_str()), 1);
+    EXPECT_EQ(Extracted(box), std::vector<std::string>{"z"});
+    EXPECT_EQ(ExtractMember(box.Path("h.zip").c_str(), box.Path("huge.bin").c_str(), 0, 0, 0, 0),
+              ResultUnsupportedMethod);
+    EXPECT_FALSE(box.Exists("huge.bin"));
+}
+
+} // namespace
