@@ -3,12 +3,12 @@
 // The sequence tests the temporary file's writing and the extraction's count of members
 // not installed; the results of the folder creation, the resource lookup, the deletion and
 // the shortcuts are not examined. An install that left members behind, or whose archive
-// could not be read (a missing payload among others), still makes both shortcuts and
-// enables the buttons, so that the user can quit or write to the author, but says what
-// went wrong in place of "Installation terminée." and leaves the progress bar short of the
-// end. A platform error that ends the sequence early is shown in the error box; then the
-// status says which step could not be done, and QUITTER and the mail button are enabled, so
-// that the user is never left before a window that cannot be closed.
+// could not be read (a missing payload among others) or was refused as damaged, still makes
+// both shortcuts and enables the buttons, so that the user can quit or write to the author,
+// but says what went wrong in place of "Installation terminée." and leaves the progress bar
+// short of the end. A platform error that ends the sequence early is shown in the error box;
+// then the status says which step could not be done, and QUITTER and the mail button are
+// enabled, so that the user is never left before a window that cannot be closed.
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
@@ -37,6 +37,8 @@ constexpr const char* UnreadableText = "Installation impossible\u00A0: archive i
 constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.dat non écrit.";
 constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
 constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
+// A damaged directory, or members that share bytes: nothing of such an archive is installed.
+constexpr const char* DamagedText = "Installation impossible\u00A0: archive endommagée.";
 constexpr const char* QuizProgram = "TIRVO.EXE";
 constexpr const char* QuizFolder = "C:\\program files\\tirvo";
 constexpr const char* ShortcutName = "Tirvo";
@@ -200,6 +202,8 @@ void TForm1::InstallSequence(const char*& failedText) {
         Lcours->SetCaption(FinishedText);
     else if (notInstalled == ArchiveUnreadable)
         Lcours->SetCaption(UnreadableText);
+    else if (notInstalled == ArchiveDamaged)
+        Lcours->SetCaption(DamagedText);
     else
         Lcours->SetCaption(IncompleteText(notInstalled));
     Lcours->Repaint();

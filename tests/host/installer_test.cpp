@@ -267,7 +267,13 @@ TEST_F(InstallerTest, AMissingPayloadEndsWithAnUnreadableArchiveAndBothLinks) {
     ExpectIncompleteState(Unreadable);
 }
 
-enum class Loss { OneMemberBlocked, UnsafeNameAndBadCrc, InstallFolderIsAFile, NotAnArchive };
+enum class Loss {
+    OneMemberBlocked,
+    UnsafeNameAndBadCrc,
+    InstallFolderIsAFile,
+    NotAnArchive,
+    DamagedDirectory
+};
 
 struct LossCase {
     const char* Shows;
@@ -290,6 +296,12 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
     }
     if (c.Make == Loss::InstallFolderIsAFile) Box.Write("Program files\\Tirvo\\Vardeline", "");
     if (c.Make == Loss::NotAnArchive) payload = "Ceci n'est pas une archive.";
+    if (c.Make == Loss::DamagedDirectory) {
+        // The second central header's signature damaged: the first member is readable, but
+        // nothing of an archive with a damaged directory is installed.
+        const size_t first = payload.find("PK\x01\x02");
+        payload[payload.find("PK\x01\x02", first + 4) + 3] = 9;
+    }
     MakeWindow();
     Toolkit.Paint();
     Toolkit.FireTimer();
@@ -316,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"NoneWithTheInstallFolderAFile", Loss::InstallFolderIsAFile,
                                "2 fichiers n’ont pas pu être installés.", false},
                       LossCase{"NotAnArchive", Loss::NotAnArchive,
-                               "Installation impossible\u00A0: archive illisible.", false}),
+                               "Installation impossible\u00A0: archive illisible.", false},
+                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory,
+                               "Installation impossible\u00A0: archive endommagée.", false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.Shows); });
 
 TEST_F(InstallerTest, WithoutATemporaryFolderZipDatLiesInTheCurrentFolderAndIsDeleted) {
