@@ -2,8 +2,8 @@
 // every read cut short, and the first listed members are extracted below one folder as the
 // installer does (the decoders have fuzzers of their own; thousands of files per input would
 // leave little time for the listing). Nothing may crash, hang, leak or leave the extractor busy;
-// short reads may not change the listing; no more entries are listed than the file has room
-// for; nothing is written beside the destination folder.
+// short reads may not change the listing or how it ended; no more entries are listed than the file
+// has room for; nothing is written beside the destination folder.
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
 #include "archive/packdefs.h"
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(file);
     }
     MemberList list;
-    const bool listed = ListMembers("C:\\input.zip", list);
+    ListingEnd end;
+    const bool listed = ListMembers("C:\\input.zip", list, end);
 
     // Reads of at most 97 to 4,085 bytes, the limit taken from the input's size.
     const uint32_t readLimit = uint32_t(97 + size % 3989);
@@ -49,10 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0u;
     };
     MemberList shortList;
-    const bool shortListed = ListMembers("C:\\input.zip", shortList);
+    ListingEnd shortEnd;
+    const bool shortListed = ListMembers("C:\\input.zip", shortList, shortEnd);
     Platform::Hooks::OnRead = nullptr;
     if (listed != shortListed || !SameItems(list, shortList)) __builtin_trap();
+    if (end.Complete != shortEnd.Complete || end.StoppedAt != shortEnd.StoppedAt) __builtin_trap();
     if (list.size() > size / Zip::CentralHeaderSize) __builtin_trap();
+    // An archive refused as a whole is not extracted, as ExtractAll does.
+    if (listed && !ArchiveRefusal("C:\\input.zip", list, end).empty()) list.clear();
 
     constexpr size_t ExtractedMembers = 24;
     for (size_t i = 0; i < std::min(list.size(), ExtractedMembers); i++) {

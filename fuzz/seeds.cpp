@@ -1,7 +1,9 @@
 // Writes the seed corpora of the legacy decoders' fuzzers (small members made by the tests'
 // encoders, each behind the six field bytes that member.h reads) and the catalogue's seeds
 // that the archives of real programs do not give: a directory streamed through the reader's
-// window, the archive whose listing once never ended, ZIP64 markers and unsafe names.
+// window, the archive whose listing once never ended, ZIP64 markers, unsafe names, members
+// that share bytes, a damaged directory, a local header that disagrees with its entry, a
+// descriptor without its signature and a stream longer than its declared size.
 //   make_legacy_seeds CORPUS_DIR   (writes CORPUS_DIR/unshrink, unreduce, explode, catalogue)
 #include "tests/support/imploder.h"
 #include "tests/support/legacymember.h"
@@ -73,6 +75,36 @@ void WriteCatalogueSeeds(const std::filesystem::path& folder) {
                              "sub/.. /x.txt", "../up.txt", "a//b", "what?.txt", "dir/", "dir/ok"})
         names.push_back(StoredMember(name, name));
     WriteFile(folder, "unsafe-names.zip", BuildZip(names));
+
+    // Every central entry after the first points at the first member's local header.
+    std::string shared =
+        BuildZip({StoredMember("x.bin", "shared bytes"), StoredMember("y.bin", "other bytes")});
+    const size_t second = shared.find("PK\x01\x02", shared.find("PK\x01\x02") + 4);
+    shared.replace(second + 42, 4, Little(0, 4));
+    WriteFile(folder, "shared-bytes.zip", shared);
+
+    std::string damaged = BuildZip({StoredMember("a.txt", "a"), StoredMember("b.txt", "b")});
+    damaged[damaged.rfind("PK\x01\x02") + 3] = 9;
+    WriteFile(folder, "damaged-directory.zip", damaged);
+
+    std::string disagreeing = BuildZip({StoredMember("m.bin", "local header says more")});
+    disagreeing.replace(22, 4, Little(10u << 20, 4));
+    WriteFile(folder, "local-sizes-differ.zip", disagreeing);
+
+    ZipMember unsignedDescriptor = StoredMember("u.bin", "descriptor without signature");
+    unsignedDescriptor.Flags = 8;
+    unsignedDescriptor.UnsignedDescriptor = true;
+    WriteFile(folder, "unsigned-descriptor.zip",
+              BuildZip({unsignedDescriptor, StoredMember("z", "z")}));
+
+    // A deflate stream of one stored block of 200 bytes, of which the member declares 16.
+    const std::string block = MixedBytes(200, 2);
+    ZipMember longer =
+        PackedMember("long.bin", 8, std::string("\x01\xC8\x00\x37\xFF", 5) + block, block);
+    std::string past = BuildZip({longer, StoredMember("next.txt", "next")});
+    past.replace(18, 4, Little(16, 4));
+    past.replace(past.find("PK\x01\x02") + 20, 4, Little(16, 4));
+    WriteFile(folder, "stream-past-size.zip", past);
 }
 
 } // namespace
