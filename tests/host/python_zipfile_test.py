@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Deflated archives made by another ZIP writer, Python's zipfile, checked with zipcheck.
+"""Stored and deflated archives made by another ZIP writer, Python's zipfile, checked with
+zipcheck.
 
-Usage: python_zipfile_test.py ZIPCHECK. Makes archives at several compression levels with
-small, empty and over-1-MB members and a folder entry, and one written to an unseekable
-stream (data descriptors, zero sizes in the local headers); `zipcheck test` must pass every
-member of each. Prints "N passed, N failed" and exits 1 on any failure.
+Usage: python_zipfile_test.py ZIPCHECK. Makes deflated archives at several compression
+levels and a stored one, with small, empty and over-1-MB members and a folder entry, and a
+deflated and a stored one written to an unseekable stream (data descriptors, zero sizes in
+the local headers); `zipcheck test` must pass every member of each, and `zipcheck extract`
+must write every member with the bytes it was given. Prints "N passed, N failed" and exits 1
+on any failure.
 """
 import io
 import random
@@ -43,11 +46,27 @@ def contents():
     }
 
 
-def write_members(archive, level):
+def write_members(archive, level, method=zipfile.ZIP_DEFLATED):
     for name, data in contents().items():
         archive.writestr(zipfile.ZipInfo(name, (2024, 5, 17, 12, 34, 56)), data,
-                         compress_type=zipfile.ZIP_DEFLATED, compresslevel=level)
+                         compress_type=method, compresslevel=level)
     archive.writestr("folder/", b"")
+
+
+def extracts_whole(zipcheck, path, folder):
+    """Whether `zipcheck extract` writes every member of path with its own bytes."""
+    destination = Path(folder) / (path.stem + "-out")
+    run = subprocess.run([zipcheck, "extract", str(path), str(destination)],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        print(f"{path.name}: zipcheck extract exited {run.returncode}\n{run.stdout}{run.stderr}")
+        return False
+    wrong = [name for name, data in contents().items()
+             if (destination / name).read_bytes() != data]
+    if wrong or not (destination / "folder").is_dir():
+        print(f"{path.name}: extracted wrongly: {wrong or 'folder/'}")
+        return False
+    return True
 
 
 def main():
@@ -60,18 +79,26 @@ def main():
             with zipfile.ZipFile(path, "w") as archive:
                 write_members(archive, level)
             archives.append(path)
-        streamed = Path(folder) / "streamed.zip"
-        with open(streamed, "wb") as raw, zipfile.ZipFile(Unseekable(raw), "w") as archive:
-            write_members(archive, 6)
-        archives.append(streamed)
+        stored = Path(folder) / "stored.zip"
+        with zipfile.ZipFile(stored, "w") as archive:
+            write_members(archive, None, zipfile.ZIP_STORED)
+        archives.append(stored)
+        for name, method, level in (("streamed", zipfile.ZIP_DEFLATED, 6),
+                                    ("streamed-stored", zipfile.ZIP_STORED, None)):
+            streamed = Path(folder) / f"{name}.zip"
+            with open(streamed, "wb") as raw, zipfile.ZipFile(Unseekable(raw), "w") as archive:
+                write_members(archive, level, method)
+            archives.append(streamed)
 
         for path in archives:
             run = subprocess.run([zipcheck, "test", str(path)], capture_output=True, text=True)
-            if run.returncode == 0 and "0 failed" in run.stdout:
+            tested = run.returncode == 0 and "0 failed" in run.stdout
+            if not tested:
+                print(f"{path.name}: zipcheck exited {run.returncode}\n{run.stdout}{run.stderr}")
+            if tested and extracts_whole(zipcheck, path, folder):
                 passed += 1
             else:
                 failed += 1
-                print(f"{path.name}: zipcheck exited {run.returncode}\n{run.stdout}{run.stderr}")
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0
 

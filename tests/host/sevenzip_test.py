@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Stored and deflated archives made by 7-Zip (`7zz a -tzip`), checked with zipcheck.
+
+Usage: sevenzip_test.py ZIPCHECK. Archives a folder of small, empty and over-1-MB files in a
+sub-folder, stored and deflated at two levels, and deflated to a pipe (7-Zip then writes
+data descriptors); `zipcheck test` must pass every member of each, and `zipcheck extract`
+must write every file with its own bytes. Prints "N passed, N failed" and exits 1 on any
+failure.
+"""
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def contents():
+    rng = random.Random(7)
+    words = ["quiz ", "question ", "réponse ", "niveau ", "score\n", "Vardeline "]
+    return {
+        "small.txt": b"Installation terminee.\r\n",
+        "empty.bin": b"",
+        "pack/text-over-1MB.txt": "".join(rng.choice(words) for _ in range(300000)).encode(),
+        "pack/noise.bin": bytes(rng.getrandbits(8) for _ in range(150000)),
+    }
+
+
+def make_archives(sevenzip, source, folder):
+    """The archives, by name; 7-Zip is run in the source folder so that names are relative."""
+    archives = {}
+    for name, options in (("stored", ["-mm=Copy"]), ("deflate1", ["-mm=Deflate", "-mx1"]),
+                          ("deflate9", ["-mm=Deflate", "-mx9"])):
+        path = Path(folder) / f"{name}.zip"
+        subprocess.run([sevenzip, "a", "-tzip", *options, str(path), "."], cwd=source,
+                       check=True, capture_output=True)
+        archives[name] = path
+    piped = Path(folder) / "piped.zip"
+    with open(piped, "wb") as out:
+        subprocess.run([sevenzip, "a", "-tzip", "-mm=Deflate", "-so", "."], cwd=source,
+                       check=True, stdout=out, stderr=subprocess.DEVNULL)
+    archives["piped"] = piped
+    return archives
+
+
+def checks(zipcheck, path, folder):
+    """Whether zipcheck tests every member of path and extracts each with its own bytes."""
+    run = subprocess.run([zipcheck, "test", str(path)], capture_output=True, text=True)
+    if run.returncode != 0 or "0 failed" not in run.stdout:
+        print(f"{path.name}: zipcheck test exited {run.returncode}\n{run.stdout}{run.stderr}")
+        return False
+    destination = Path(folder) / (path.stem + "-out")
+    run = subprocess.run([zipcheck, "extract", str(path), str(destination)],
+                         capture_output=True, text=True)
+    wrong = [name for name, data in contents().items()
+             if not (destination / name).is_file() or (destination / name).read_bytes() != data]
+    if run.returncode != 0 or wrong:
+        print(f"{path.name}: zipcheck extract exited {run.returncode}, wrong: {wrong}\n"
+              f"{run.stdout}{run.stderr}")
+        return False
+    return True
+
+
+def main():
+    zipcheck = sys.argv[1]
+    sevenzip = shutil.which("7zz")
+    if sevenzip is None:
+        print("7zz not found: scripts/bootstrap installs it (Debian package 7zip)")
+        return 1
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        source = Path(folder) / "source"
+        for name, data in contents().items():
+            (source / name).parent.mkdir(parents=True, exist_ok=True)
+            (source / name).write_bytes(data)
+        for path in make_archives(sevenzip, source, folder).values():
+            if checks(zipcheck, path, folder):
+                passed += 1
+            else:
+                failed += 1
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
