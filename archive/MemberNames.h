@@ -3,8 +3,14 @@
 // when it would leave the folder, or when Windows would send its bytes to a device or write
 // them under another name than the one listed.
 #pragma once
+#include <string>
 #include <string_view>
 
 // Why the name is unsafe, as a short text, or nullptr when it is safe. Both "\" and "/"
 // separate components; a trailing separator (a folder entry) is allowed.
 const char* UnsafeNameReason(std::string_view name);
+
+// The name as Windows compares file names: without regard to case. ASCII and the letters of
+// Latin-1 and Latin Extended-A are turned to upper case; every other character is kept. Two
+// names with the same folded form are one file on Windows.
+std::string WindowsFoldedName(std::string_view name);

@@ -6,10 +6,13 @@
 namespace {
 
 TEST(UnsafeNameReason, NamesWindowsKeepsAsTheyAreAreSafe) {
-    for (const std::string name :
-         {"a.txt", "docs\\", "docs\\inner\\deep.txt", "ok..name.txt", ".hidden", "...a", "a b",
-          "CONSOLE.txt", "x.con", "nul-ish", "con_1", "COM10", "COM0", "LPT0.txt", "COM1x",
-          "AUXILIARY", "sub\\CONIN", "\xE9t\xE9.txt", "a\x7F"})
+    for (const std::string name : {"a.txt",         "docs\\",      "docs\\inner\\deep.txt",
+                                   "ok..name.txt",  ".hidden",     "...a",
+                                   "a b",           "CONSOLE.txt", "x.con",
+                                   "nul-ish",       "con_1",       "COM10",
+                                   "COM1x",         "COM\u00BC",   "LPT\u2074",
+                                   "CLOCK",         "AUXILIARY",   "sub\\CONIN",
+                                   "\xE9t\xE9.txt", "a\x7F"})
         EXPECT_EQ(UnsafeNameReason(name), nullptr) << name;
 }
 
@@ -36,6 +39,14 @@ TEST(UnsafeNameReason, EachUnsafeNameGetsItsReason) {
         {"LPT1", "device"},
         {"Lpt9.x", "device"},
         {"CONIN$", "device"},
+        {"COM0", "device"},
+        {"LPT0.txt", "device"},
+        {"clock$", "device"},
+        {"sub\\CLOCK$.log", "device"},
+        {"COM\u00B9", "device"},
+        {"com\u00B2.txt", "device"},
+        {"LPT\u00B3", "device"},
+        {"lpt\u00B9 .x", "device"},
         {"conout$.txt", "device"},
         {"nul .txt", "device"},
         {"CON  .log", "device"},
@@ -64,6 +75,28 @@ TEST(UnsafeNameReason, EachUnsafeNameGetsItsReason) {
         EXPECT_NE(std::string(reason).find(c.ReasonMentions), std::string::npos)
             << c.Name << ": " << reason;
     }
+}
+
+TEST(WindowsFoldedName, NamesThatWindowsTakesForOneFileFoldAlike) {
+    struct Case {
+        std::string A, B;
+        bool Same;
+    } cases[] = {
+        {"Readme.TXT", "README.txt", true},
+        {"docs\\Deep.txt", "DOCS\\deep.TXT", true},
+        {"\u00E9t\u00E9.txt", "\u00C9T\u00C9.TXT", true}, // Latin-1: é, É
+        {"\u00FF", "\u0178", true},                       // ÿ and Ÿ
+        {"\u0153uvre", "\u0152UVRE", true},               // Latin Extended-A, even upper: œ, Œ
+        {"\u013Eahko", "\u013DAHKO", true},               // odd upper: ľ, Ľ
+        {"\u017E", "\u017D", true},                       // ž, Ž
+        {"\u00F7", "\u00D7", false},                      // ÷ and × are no letters
+        {"a.txt", "b.txt", false},
+        {"\u00E9", "e", false},
+        {"\u0131", "I", false},     // the dotless i is kept
+        {"\u20AC", "\u20AC", true}, // other characters: as they are
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowsFoldedName(c.A) == WindowsFoldedName(c.B), c.Same) << c.A << " / " << c.B;
 }
 
 } // namespace
