@@ -10,6 +10,7 @@
 // bytes of the span are ever read into the window: no entry lies outside the directory,
 // and a listing ends after at most one entry per 46 bytes of span.
 #include "archive/ZipRead.h"
+#include "archive/MemberNames.h"
 #include "archive/NameDecoding.h"
 #include "archive/packdefs.h"
 #include "platform/errors.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -331,6 +333,7 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
         List.reserve(List.size() + std::min<size_t>(entry.DirDeclaredEntries,
                                                     entry.DirSpan / Zip::CentralHeaderSize));
         const uint32_t directoryOffset = entry.DirOffset;
+        std::unordered_set<std::string> files; // folded names of the files listed so far
         do {
             End.EntriesRead++;
             const char* stored =
@@ -339,6 +342,13 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
                             entry.CompressedSize, entry.UncompressedSize, entry.Zip64,
                             std::string(stored, entry.StoredNameLength), entry.Method,
                             entry.GpFlags, entry.Crc32, directoryOffset});
+            MemberListItem& item = List.back();
+            // Windows keeps one file of names that differ only by case, with the last one's
+            // bytes: every file after the first of such a name is refused.
+            if (!item.NameFault && !item.Name.ends_with('\\') &&
+                !files.insert(WindowsFoldedName(item.Name)).second)
+                item.NameFault = "a member before it has the same name, compared without regard "
+                                 "to case as Windows compares names";
         } while ((result = ReadNextEntry(entry)) == 0);
     }
     // The bytes of the span consumed: those read into the window, less the window's unread

@@ -413,11 +413,12 @@ TEST(ExtractAll, ExtractsEveryMemberBelowTheFolder) {
               BuildZip({StoredMember("root.txt", "root"), folder,
                         StoredMember("docs/inner/deep.txt", "deep"),
                         StoredMember("twice.txt", "first"), StoredMember("twice.txt", "second")}));
-    EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\dest\\").c_str()), 0);
+    // The second "twice.txt" is refused: Windows would keep one file of the two.
+    EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\dest\\").c_str()), 1);
     EXPECT_EQ(box.Read("out\\dest\\root.txt"), "root");
     EXPECT_TRUE(FolderExists(box.Path("out\\dest\\docs").c_str()));
     EXPECT_EQ(box.Read("out\\dest\\docs\\inner\\deep.txt"), "deep");
-    EXPECT_EQ(box.Read("out\\dest\\twice.txt"), "second");
+    EXPECT_EQ(box.Read("out\\dest\\twice.txt"), "first");
 }
 
 TEST(ExtractAll, WritesTheSafeMembersOnlyAndNothingAnywhereElse) {

@@ -272,7 +272,7 @@ TEST(SharedBytes, MembersWhoseRecordsOverlapRefuseTheArchive) {
     Sandbox box;
     const std::string data = PatternBytes(100);
     const uint32_t crc = ReferenceCrc32(data);
-    const std::string x = LocalRecordOf("x.bin", data);
+    const std::string x = LocalRecordOf("x.bin", data), y = LocalRecordOf("y.bin", data);
     // A member whose data holds a whole local record of another member.
     const std::string inner = LocalRecordOf("inner", data);
     const std::string outer = LocalRecordOf("outer", inner);
@@ -293,7 +293,7 @@ TEST(SharedBytes, MembersWhoseRecordsOverlapRefuseTheArchive) {
                        {{"x.bin", 0, 100, crc}, {"x.bin", uint32_t(x.size() - 1), 100, crc}}),
          true},
         {"records side by side",
-         WithDirectory(x + x, {{"x.bin", 0, 100, crc}, {"x.bin", uint32_t(x.size()), 100, crc}}),
+         WithDirectory(x + y, {{"x.bin", 0, 100, crc}, {"y.bin", uint32_t(x.size()), 100, crc}}),
          false},
         {"folder entries sharing one local header",
          WithDirectory(folder + x, {{"d/", 0, 0, 0},
@@ -412,6 +412,25 @@ TEST(DataDescriptor, ComesWithOrWithoutItsSignature) {
                 EXPECT_TRUE(box.Read("out\\m.bin") == content) << what;
                 EXPECT_EQ(box.Read("out\\after.txt"), "after") << what;
             }
+}
+
+TEST(SameName, FilesThatWindowsTakesForOneAreRefusedAfterTheFirst) {
+    Sandbox box;
+    ZipMember accented = StoredMember("\u00E9t\u00E9.txt", "first accented");
+    ZipMember shouted = StoredMember("\u00C9T\u00C9.TXT", "second accented");
+    accented.Flags = shouted.Flags = 0x800; // UTF-8 names
+    box.Write("n.zip", BuildZip({StoredMember("Readme.txt", "first"),
+                                 StoredMember("README.TXT", "second"), accented, shouted,
+                                 StoredMember("readme.txt", "third"), StoredMember("d/", ""),
+                                 StoredMember("D/", ""), StoredMember("d/in.txt", "in")}));
+    for (const char* name : {"README.TXT", "\u00C9T\u00C9.TXT", "readme.txt"})
+        EXPECT_NE(MemberReason(box, "n.zip", name).find("same name"), std::string::npos) << name;
+    for (const char* name : {"Readme.txt", "\u00E9t\u00E9.txt", "D\\"})
+        EXPECT_EQ(MemberReason(box, "n.zip", name), "") << name;
+    EXPECT_EQ(ExtractAll(box.Path("n.zip").c_str(), box.Path("out\\").c_str()), 3);
+    EXPECT_EQ(box.Read("out\\Readme.txt"), "first");
+    EXPECT_EQ(box.Read("out\\\u00E9t\u00E9.txt"), "first accented");
+    EXPECT_EQ(box.Read("out\\d\\in.txt"), "in");
 }
 
 TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {
