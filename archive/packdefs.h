@@ -68,11 +68,13 @@ inline uint32_t Get32(const uint8_t* p) {
 inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
     return std::memcmp(p, signature, 4) == 0;
 }
-// Whether the descriptor begins with its signature. The signature is optional, and a CRC
-// may happen to equal it: then the declared compressed size tells which form it is.
-inline bool DescriptorSigned(const uint8_t* descriptor, uint32_t compressedSize) {
-    if (!HasSignature(descriptor, DescriptorSignature)) return false;
-    return Get32(descriptor + 8) == compressedSize || Get32(descriptor + 4) != compressedSize;
+// Where the descriptor's fields begin: after its signature (4) or at once (0). The signature
+// is optional, and a CRC may happen to equal it: then the fields are at once when they give
+// the member's CRC and compressed size there.
+inline uint32_t DescriptorFieldsAt(const uint8_t* descriptor, uint32_t crc,
+                                   uint32_t compressedSize) {
+    if (!HasSignature(descriptor, DescriptorSignature)) return 0;
+    return Get32(descriptor) == crc && Get32(descriptor + 4) == compressedSize ? 0 : 4;
 }
 
 } // namespace Zip

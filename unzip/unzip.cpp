@@ -103,8 +103,9 @@ struct Member {
 
 // The CRC of the data descriptor behind the member's data, with or without its signature.
 // The descriptor lies where the declared compressed data ends; when no size bounds the
-// member, where the decoder stopped taking bytes (the next byte boundary).
-uint32_t ReadDescriptorCrc(const Member& member) {
+// member, where the decoder stopped taking bytes (the next byte boundary). The output's CRC
+// tells the two forms apart when the descriptor's CRC equals the signature.
+uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
     int64_t dataLength = Unzip.CompressedSize;
     if (Unzip.CompressedSize == UnknownSize)
         dataLength =
@@ -120,8 +121,8 @@ uint32_t ReadDescriptorCrc(const Member& member) {
                got > 0)
             have += got;
     }
-    const bool isSigned = Zip::DescriptorSigned(descriptor, uint32_t(dataLength));
-    return Zip::Get32(descriptor + (isSigned ? 4 : 0));
+    return Zip::Get32(descriptor +
+                      Zip::DescriptorFieldsAt(descriptor, outputCrc, uint32_t(dataLength)));
 }
 
 // Opens the archive, reads and checks the member's local header and leaves the archive at
@@ -200,9 +201,9 @@ UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId
     if (bounded && Unzip.BytesWritten > Unzip.OutputLimit) result = ResultBadData;
     // A stream that runs past its compressed size is bad data, whatever it decoded to.
     if (InputOverran() && result != ResultAborted) result = ResultBadData;
-    if (result == ResultOk && (Unzip.GpFlags & Zip::FlagDataDescriptor))
-        member.ExpectedCrc = ReadDescriptorCrc(member);
     Unzip.Crc = ~Unzip.Crc;
+    if (result == ResultOk && (Unzip.GpFlags & Zip::FlagDataDescriptor))
+        member.ExpectedCrc = ReadDescriptorCrc(member, Unzip.Crc);
     Platform::Close(Unzip.InFile);
 
     if (result != ResultOk) return result;

@@ -414,6 +414,60 @@ TEST(DataDescriptor, ComesWithOrWithoutItsSignature) {
             }
 }
 
+// Content that ends in four bytes chosen so that its CRC-32 is crc. The CRC of the content
+// is affine in those bytes over GF(2): the 32 columns of the map are measured with
+// ReferenceCrc32 and the system solved by elimination.
+std::string WithCrc(std::string content, uint32_t crc) {
+    const auto crcWith = [&](uint32_t tail) {
+        std::string bytes = content;
+        for (int i = 0; i < 4; i++) bytes += char(tail >> (8 * i));
+        return ReferenceCrc32(bytes);
+    };
+    const uint32_t base = crcWith(0);
+    // rows[i]: the map's row i as 32 bits over the tail's bits, and the wanted bit i.
+    uint32_t rows[32] = {}, wanted = crc ^ base;
+    for (int bit = 0; bit < 32; bit++) {
+        const uint32_t column = crcWith(1u << bit) ^ base;
+        for (int i = 0; i < 32; i++)
+            if (column >> i & 1) rows[i] |= 1u << bit;
+    }
+    uint32_t solution = 0, used = 0;
+    int pivotRow[32];
+    for (int bit = 0; bit < 32; bit++) {
+        int row = 0;
+        while (row < 32 && ((used >> row & 1) || !(rows[row] >> bit & 1))) row++;
+        if (row == 32) return {}; // not solvable: the caller's check fails
+        used |= 1u << row;
+        pivotRow[bit] = row;
+        for (int other = 0; other < 32; other++)
+            if (other != row && (rows[other] >> bit & 1)) {
+                rows[other] ^= rows[row];
+                if (wanted >> row & 1) wanted ^= 1u << other;
+            }
+    }
+    for (int bit = 0; bit < 32; bit++)
+        if (wanted >> pivotRow[bit] & 1) solution |= 1u << bit;
+    for (int i = 0; i < 4; i++) content += char(solution >> (8 * i));
+    return content;
+}
+
+TEST(DataDescriptor, AnUnsignedOneWhoseCrcIsTheSignatureIsTold) {
+    Sandbox box;
+    const std::string content = WithCrc("a CRC that reads PK\\7\\8 ", 0x08074B50);
+    ASSERT_EQ(ReferenceCrc32(content), 0x08074B50u);
+    for (const bool withSignature : {true, false}) {
+        ZipMember member = StoredMember("m.bin", content);
+        member.Flags = 8;
+        member.ZeroLocalSizes = true;
+        member.UnsignedDescriptor = !withSignature;
+        box.Write("pk.zip", BuildZip({member, StoredMember("z", "z")}));
+        std::filesystem::remove_all(box.Native("out"));
+        EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()), 0)
+            << withSignature;
+        EXPECT_EQ(box.Read("out\\m.bin"), content) << withSignature;
+    }
+}
+
 TEST(SameName, FilesThatWindowsTakesForOneAreRefusedAfterTheFirst) {
     Sandbox box;
     ZipMember accented = StoredMember("\u00E9t\u00E9.txt", "first accented");
