@@ -110,15 +110,13 @@ uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
     if (Unzip.CompressedSize == UnknownSize)
         dataLength =
             int64_t(Unzip.BytesRead) - (Unzip.InLast + 1 - Unzip.InPos) - Unzip.BitCount / 8;
+    // What cannot be read stays zero, and the CRC then differs.
     uint8_t descriptor[Zip::DescriptorReadSize] = {};
-    uint32_t have = 0;
-    if (Platform::SeekFromStart(Unzip.InFile, uint64_t(member.DataOffset) + uint64_t(dataLength)) ==
-        0) {
-        uint32_t got = 0;
-        while (have < sizeof descriptor &&
-               Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) ==
-                   0 &&
-               got > 0)
+    const uint64_t at = uint64_t(member.DataOffset) + uint64_t(dataLength);
+    if (Platform::SeekFromStart(Unzip.InFile, at) == 0) {
+        uint32_t have = 0, got = 1;
+        while (have < sizeof descriptor && got > 0 &&
+               Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) == 0)
             have += got;
     }
     return Zip::Get32(descriptor +
