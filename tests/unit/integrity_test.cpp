@@ -51,6 +51,13 @@ std::string FixedLiterals(const std::string& content) {
     return w.Data();
 }
 
+// Removes the sandbox's "out" folder. The extractor's folder walk leaves the current folder
+// inside it, and Windows removes no folder that is current: the sandbox becomes current.
+void ClearOut(const Sandbox& box) {
+    std::filesystem::current_path(box.Native());
+    std::filesystem::remove_all(box.Native("out"));
+}
+
 // The files and folders below the sandbox's "out" folder, relative to it.
 std::vector<std::string> Extracted(const Sandbox& box) {
     std::vector<std::string> found;
@@ -140,7 +147,7 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
         std::string archive = sample.Archive;
         c.Patch(archive);
         box.Write("p.zip", archive);
-        std::filesystem::remove_all(box.Native("out"));
+        ClearOut(box);
         EXPECT_NE(MemberReason(box, "p.zip", c.Member).find(c.Reason), std::string::npos)
             << c.What << ": " << MemberReason(box, "p.zip", c.Member);
         EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 1) << c.What;
@@ -149,7 +156,7 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
         EXPECT_EQ(Extracted(box), written) << c.What;
     }
     box.Write("p.zip", sample.Archive);
-    std::filesystem::remove_all(box.Native("out"));
+    ClearOut(box);
     EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 0);
     EXPECT_EQ(box.Read("out\\d.bin"), "descriptor follows");
 }
@@ -212,7 +219,7 @@ TEST(InputBound, AStreamThatRunsPastItsCompressedSizeIsBadData) {
                 << method.Name;
             EXPECT_EQ(result, cut ? method.Cut : ResultOk) << method.Name << " " << file;
             EXPECT_EQ(box.Exists("out\\m"), !cut) << method.Name << " " << file;
-            std::filesystem::remove_all(box.Native("out"));
+            ClearOut(box);
         }
     }
 }
@@ -304,7 +311,7 @@ TEST(SharedBytes, MembersWhoseRecordsOverlapRefuseTheArchive) {
     };
     for (const Case& c : cases) {
         box.Write("s.zip", c.Archive);
-        std::filesystem::remove_all(box.Native("out"));
+        ClearOut(box);
         const std::string reason = ArchiveReason(box, "s.zip");
         EXPECT_EQ(reason.find("share bytes") != std::string::npos, c.Refused)
             << c.What << ": " << reason;
@@ -349,7 +356,7 @@ TEST(DamagedDirectory, RefusesTheArchiveAndSaysWhereTheReadingStopped) {
         std::string archive = sound;
         c.Patch(archive);
         box.Write("d.zip", archive);
-        std::filesystem::remove_all(box.Native("out"));
+        ClearOut(box);
         const std::string reason = ArchiveReason(box, "d.zip");
         EXPECT_NE(reason.find("damaged"), std::string::npos) << c.What << ": " << reason;
         EXPECT_NE(reason.find("offset " + std::to_string(c.StoppedAt) + " "), std::string::npos)
@@ -403,7 +410,7 @@ TEST(DataDescriptor, ComesWithOrWithoutItsSignature) {
                 member.ZeroLocalSizes = zeroLocal;
                 member.UnsignedDescriptor = !withSignature;
                 box.Write("dd.zip", BuildZip({member, StoredMember("after.txt", "after")}));
-                std::filesystem::remove_all(box.Native("out"));
+                ClearOut(box);
                 const std::string what = std::string(withSignature ? "signed" : "unsigned") +
                                          (zeroLocal ? ", local sizes 0" : ", local sizes") +
                                          (deflated ? ", deflated" : ", stored");
@@ -461,7 +468,7 @@ TEST(DataDescriptor, AnUnsignedOneWhoseCrcIsTheSignatureIsTold) {
         member.ZeroLocalSizes = true;
         member.UnsignedDescriptor = !withSignature;
         box.Write("pk.zip", BuildZip({member, StoredMember("z", "z")}));
-        std::filesystem::remove_all(box.Native("out"));
+        ClearOut(box);
         EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()), 0)
             << withSignature;
         EXPECT_EQ(box.Read("out\\m.bin"), content) << withSignature;
