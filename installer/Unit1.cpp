@@ -38,7 +38,7 @@ constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.d
 constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
 constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
 // A damaged directory, or members that share bytes: nothing of such an archive is installed.
-constexpr const char* DamagedText = "Installation impossible\u00A0: archive endommagée.";
+constexpr const char* DamagedText = "Installation impossible\u00A0: archive altérée.";
 constexpr const char* QuizProgram = "TIRVO.EXE";
 constexpr const char* QuizFolder = "C:\\program files\\tirvo";
 constexpr const char* ShortcutName = "Tirvo";

@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"NotAnArchive", Loss::NotAnArchive,
                                "Installation impossible\u00A0: archive illisible.", false},
                       LossCase{"ADamagedDirectory", Loss::DamagedDirectory,
-                               "Installation impossible\u00A0: archive endommagée.", false}),
+                               "Installation impossible\u00A0: archive altérée.", false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.Shows); });
 
 TEST_F(InstallerTest, WithoutATemporaryFolderZipDatLiesInTheCurrentFolderAndIsDeleted) {
