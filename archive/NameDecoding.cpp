@@ -70,8 +70,9 @@ const char* TakeSequence(std::string_view text, size_t& length) {
 } // namespace
 
 const char* DecodeMemberName(std::string_view stored, bool utf8, std::string& name) {
-    stored = stored.substr(0, stored.find('\0'));
     name.clear();
+    // A zero byte would end the name that Windows sees early: a name cut into another one.
+    if (stored.find('\0') != std::string_view::npos) return "the name holds a zero byte";
     if (!utf8) {
         for (const char byte : stored) {
             const auto value = uint8_t(byte);

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Decodes stored into name (which it replaces), up to the first zero byte. Returns nullptr,
-// or why the bytes are no name (invalid UTF-8: an overlong form, a surrogate, a value past
-// U+10FFFF, a stray or missing continuation byte); name is then the part decoded before the
-// fault.
+// Decodes stored into name (which it replaces). Returns nullptr, or why the bytes are no
+// name (a zero byte; invalid UTF-8: an overlong form, a surrogate, a value past U+10FFFF, a
+// stray or missing continuation byte); name then holds what was decoded before the fault.
 const char* DecodeMemberName(std::string_view stored, bool utf8, std::string& name);

@@ -24,12 +24,21 @@ TEST(DecodeMemberName, CodePage437MapsEveryByteToItsCharacter) {
         {"Greek and mathematics", "\xE0\xE1\xE3\xEA\xF1\xFB",
          "\u03B1\u00DF\u03C0\u03A9\u00B1\u221A"},
         {"the last byte is a no-break space", "a\xFF", "a\u00A0"},
-        {"a zero byte ends the name", std::string("kept\0dropped", 12), "kept"},
     };
     for (const Case& c : cases) {
         std::string name = "stale";
         EXPECT_EQ(DecodeMemberName(c.Stored, false, name), nullptr) << c.What;
         EXPECT_EQ(name, c.Decoded) << c.What;
+    }
+}
+
+// A name that Windows would see shorter than stored is no name, in either encoding.
+TEST(DecodeMemberName, AZeroByteIsRefused) {
+    for (const bool utf8 : {false, true}) {
+        std::string name;
+        const char* reason = DecodeMemberName(std::string("a.txt\0../../evil", 16), utf8, name);
+        ASSERT_NE(reason, nullptr) << utf8;
+        EXPECT_NE(std::string(reason).find("zero byte"), std::string::npos) << reason;
     }
 }
 
