@@ -14,6 +14,21 @@ void Put32(std::string& out, uint32_t value) {
 
 } // namespace
 
+void Patch16(std::string& bytes, size_t at, uint16_t value) {
+    bytes[at] = char(value);
+    bytes[at + 1] = char(value >> 8);
+}
+
+void Patch32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; i++) bytes[at + i] = char(value >> (8 * i));
+}
+
+size_t CentralHeaderAt(const std::string& archive, size_t index) {
+    size_t at = archive.find("PK\x01\x02");
+    for (; index > 0; index--) at = archive.find("PK\x01\x02", at + 4);
+    return at;
+}
+
 uint32_t ReferenceCrc32(std::string_view data) {
     uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : data) {

@@ -44,5 +44,11 @@ struct ZipLayout {
 std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& layout = {},
                      std::vector<uint32_t>* offsets = nullptr);
 
+// Patches a little-endian field of built bytes in place.
+void Patch16(std::string& bytes, size_t at, uint16_t value);
+void Patch32(std::string& bytes, size_t at, uint32_t value);
+// Where the central header of member index begins.
+size_t CentralHeaderAt(const std::string& archive, size_t index);
+
 // Bytes of a given length with a repeating but not trivial pattern.
 std::string PatternBytes(size_t length, uint32_t seed = 1);

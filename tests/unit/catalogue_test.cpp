@@ -38,21 +38,6 @@ std::set<std::string> Contents(const Sandbox& box) {
     return found;
 }
 
-void Put32(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; i++) bytes[at + i] = char(value >> (8 * i));
-}
-void Put16(std::string& bytes, size_t at, uint16_t value) {
-    bytes[at] = char(value);
-    bytes[at + 1] = char(value >> 8);
-}
-
-// Where the central header of member index begins.
-size_t CentralHeaderAt(const std::string& archive, size_t index) {
-    size_t at = archive.find("PK\x01\x02");
-    for (; index > 0; index--) at = archive.find("PK\x01\x02", at + 4);
-    return at;
-}
-
 std::vector<std::string> Names(const std::string& archive) {
     MemberList list;
     ListMembers(archive.c_str(), list);
@@ -261,8 +246,8 @@ TEST(ListMembers, ADamagedDirectoryEndsTheListingAtTheBadHeader) {
 std::string CentralHeader(std::string_view name, uint16_t commentLength) {
     std::string header(Zip::CentralHeaderSize, '\0');
     header.replace(0, 4, "PK\x01\x02");
-    Put16(header, Zip::Central::NameLength, uint16_t(name.size()));
-    Put16(header, Zip::Central::CommentLength, commentLength);
+    Patch16(header, Zip::Central::NameLength, uint16_t(name.size()));
+    Patch16(header, Zip::Central::CommentLength, commentLength);
     return header + std::string(name);
 }
 
@@ -278,8 +263,8 @@ std::string HeaderRunningPastTheSpan() {
     archive += CentralHeader("0_" + std::string(52, 'x'), 100).substr(0, 96);
     std::string end(Zip::EndRecordSize, '\0');
     end.replace(0, 4, "PK\x05\x06");
-    Put32(end, 12, 63996); // the directory's size
-    Put32(end, Zip::End::DirectoryOffset, 30);
+    Patch32(end, 12, 63996); // the directory's size
+    Patch32(end, Zip::End::DirectoryOffset, 30);
     return archive + end;
 }
 
@@ -309,7 +294,7 @@ TEST(ListMembers, NoEntryReachesPastTheDirectory) {
     for (size_t span : {20000u, 70000u}) {
         const auto members = MembersWithSpan(250, span);
         std::string archive = BuildZip(members, {"", std::string(500, 'c')});
-        Put16(archive, CentralHeaderAt(archive, 249) + Zip::Central::CommentLength, 200);
+        Patch16(archive, CentralHeaderAt(archive, 249) + Zip::Central::CommentLength, 200);
         box.Write("past.zip", archive);
         const auto names = Names(box.Path("past.zip"));
         ASSERT_EQ(names.size(), 249u) << span;
@@ -357,7 +342,7 @@ TEST(ListMembers, Zip64EntriesAreMarkedAndRefused) {
         marked.Extra = c.Extra;
         std::string archive =
             BuildZip({StoredMember("a.txt", "a"), marked, StoredMember("z.txt", "z")});
-        if (c.Field >= 0) Put32(archive, CentralHeaderAt(archive, 1) + c.Field, 0xFFFFFFFF);
+        if (c.Field >= 0) Patch32(archive, CentralHeaderAt(archive, 1) + c.Field, 0xFFFFFFFF);
         box.Write("z64.zip", archive);
 
         MemberList list;

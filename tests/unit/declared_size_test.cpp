@@ -147,11 +147,6 @@ TEST(DeclaredSize, WithoutTheDirectorysSizesADeferringMemberIsDecodedUnbounded) 
     EXPECT_TRUE(box.Read("d.bin") == content);
 }
 
-// Patches a 32-bit little-endian field of an archive.
-void Put32At(std::string& archive, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; i++) archive[at + i] = char(value >> 8 * i);
-}
-
 TEST(DeclaredSize, Zip64MarkersAreRefusedBeforeTheOutput) {
     Sandbox box;
     const std::string built = BuildZip({Deflated("sixty-four")});
@@ -165,7 +160,7 @@ TEST(DeclaredSize, Zip64MarkersAreRefusedBeforeTheOutput) {
     } cases[] = {{"compressed size", 18}, {"uncompressed size", 22}};
     for (const Case& c : cases) {
         std::string archive = built;
-        Put32At(archive, c.Field, 0xFFFFFFFF);
+        Patch32(archive, c.Field, 0xFFFFFFFF);
         box.Write("z.zip", archive);
         box.Write("keep.txt", "precious");
         EXPECT_EQ(

@@ -16,20 +16,6 @@
 
 namespace {
 
-void Put32(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; i++) bytes[at + i] = char(value >> (8 * i));
-}
-void Put16(std::string& bytes, size_t at, uint16_t value) {
-    bytes[at] = char(value);
-    bytes[at + 1] = char(value >> 8);
-}
-
-// Where the central header of member index begins.
-size_t CentralHeaderAt(const std::string& archive, size_t index) {
-    size_t at = archive.find("PK\x01\x02");
-    for (; index > 0; index--) at = archive.find("PK\x01\x02", at + 4);
-    return at;
-}
 size_t EndRecordAt(const std::string& archive) {
     return archive.rfind("PK\x05\x06");
 }
@@ -119,18 +105,18 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
         const char* Member;
         const char* Reason; // a part of the member's refusal reason
     } cases[] = {
-        {"local uncompressed size of 10 MiB", [&](std::string& a) { Put32(a, m + 22, 10 << 20); },
+        {"local uncompressed size of 10 MiB", [&](std::string& a) { Patch32(a, m + 22, 10 << 20); },
          "m.bin", "local header's sizes differ"},
         {"local compressed size 1,000 more",
-         [&](std::string& a) { Put32(a, m + 18, uint32_t(a[m + 18]) + 1000); }, "m.bin",
+         [&](std::string& a) { Patch32(a, m + 18, uint32_t(a[m + 18]) + 1000); }, "m.bin",
          "local header's sizes differ"},
         {"local name of another byte", [&](std::string& a) { a[m + 30] = 'n'; }, "m.bin",
          "name differs"},
-        {"local method stored", [&](std::string& a) { Put16(a, m + 8, 0); }, "m.bin",
+        {"local method stored", [&](std::string& a) { Patch16(a, m + 8, 0); }, "m.bin",
          "method differs"},
         {"local CRC", [&](std::string& a) { a[m + 14] ^= 1; }, "m.bin", "local header's CRC"},
         {"local encryption bit", [&](std::string& a) { a[m + 6] |= 1; }, "m.bin", "encryption"},
-        {"no local header at the offset", [&](std::string& a) { Put32(a, mCentral + 42, m + 1); },
+        {"no local header at the offset", [&](std::string& a) { Patch32(a, mCentral + 42, m + 1); },
          "m.bin", "no local header"},
         {"descriptor CRC", [&](std::string& a) { a[dDescriptorCrc] ^= 1; }, "d.bin",
          "data descriptor's CRC"},
@@ -139,7 +125,7 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
              const size_t z = sample.Offsets[3];
              const size_t zCentral = CentralHeaderAt(a, 3);
              for (const size_t field : {z + 18, z + 22, zCentral + 20, zCentral + 24})
-                 Put32(a, field, 40);
+                 Patch32(a, field, 40);
          },
          "z.txt", "runs into the central directory"},
     };
@@ -168,7 +154,7 @@ TEST(LocalRecord, AnEntryPointingAtAnotherMembersHeaderIsRefused) {
     const std::string big = PatternBytes(4163);
     std::string archive =
         BuildZip({StoredMember("small.txt", PatternBytes(68)), StoredMember("big.bin", big)});
-    Put32(archive, CentralHeaderAt(archive, 1) + 42, 0);
+    Patch32(archive, CentralHeaderAt(archive, 1) + 42, 0);
     box.Write("p.zip", archive);
     EXPECT_NE(MemberReason(box, "p.zip", "big.bin").find("name differs"), std::string::npos);
     EXPECT_NE(ArchiveReason(box, "p.zip").find("share bytes"), std::string::npos);
@@ -206,8 +192,8 @@ TEST(InputBound, AStreamThatRunsPastItsCompressedSizeIsBadData) {
         std::string archive =
             BuildZip({method.Make(content), StoredMember("next.txt", "next")}, {}, &offsets);
         box.Write("whole.zip", archive);
-        Put32(archive, offsets[0] + 18, 16);
-        Put32(archive, CentralHeaderAt(archive, 0) + 20, 16);
+        Patch32(archive, offsets[0] + 18, 16);
+        Patch32(archive, CentralHeaderAt(archive, 0) + 20, 16);
         box.Write("short.zip", archive);
         for (const char* file : {"whole.zip", "short.zip"}) {
             const bool cut = file[0] == 's';
@@ -251,21 +237,21 @@ std::string WithDirectory(const std::string& records, const std::vector<Entry>& 
     for (const Entry& e : entries) {
         std::string header(46, '\0');
         header.replace(0, 4, "PK\x01\x02");
-        Put16(header, 4, 20);
-        Put16(header, 6, 20);
-        Put32(header, 16, e.Crc);
-        Put32(header, 20, e.CompressedSize);
-        Put32(header, 24, e.CompressedSize);
-        Put16(header, 28, uint16_t(e.Name.size()));
-        Put32(header, 42, e.Offset);
+        Patch16(header, 4, 20);
+        Patch16(header, 6, 20);
+        Patch32(header, 16, e.Crc);
+        Patch32(header, 20, e.CompressedSize);
+        Patch32(header, 24, e.CompressedSize);
+        Patch16(header, 28, uint16_t(e.Name.size()));
+        Patch32(header, 42, e.Offset);
         archive += header + e.Name;
     }
     std::string end(22, '\0');
     end.replace(0, 4, "PK\x05\x06");
-    Put16(end, 8, uint16_t(entries.size()));
-    Put16(end, 10, uint16_t(entries.size()));
-    Put32(end, 12, uint32_t(archive.size()) - directoryOffset);
-    Put32(end, 16, directoryOffset);
+    Patch16(end, 8, uint16_t(entries.size()));
+    Patch16(end, 10, uint16_t(entries.size()));
+    Patch32(end, 12, uint32_t(archive.size()) - directoryOffset);
+    Patch32(end, 16, directoryOffset);
     return archive + end;
 }
 
@@ -341,14 +327,14 @@ TEST(DamagedDirectory, RefusesTheArchiveAndSaysWhereTheReadingStopped) {
         {"first header's signature", [&](std::string& a) { a[first + 3] = 9; }, first},
         {"second header's signature", [&](std::string& a) { a[second + 2] = 9; }, second},
         {"directory offset one past",
-         [&](std::string& a) { Put32(a, end + 16, uint32_t(first + 1)); }, first + 1},
+         [&](std::string& a) { Patch32(a, end + 16, uint32_t(first + 1)); }, first + 1},
         {"directory offset one before",
-         [&](std::string& a) { Put32(a, end + 16, uint32_t(first - 1)); }, first - 1},
+         [&](std::string& a) { Patch32(a, end + 16, uint32_t(first - 1)); }, first - 1},
         {"directory size one more",
-         [&](std::string& a) { Put32(a, end + 12, uint32_t(end - first + 1)); }, end},
+         [&](std::string& a) { Patch32(a, end + 12, uint32_t(end - first + 1)); }, end},
         {"directory size one less",
-         [&](std::string& a) { Put32(a, end + 12, uint32_t(end - first - 1)); }, end},
-        {"one entry more counted", [&](std::string& a) { Put16(a, end + 10, 4); }, end},
+         [&](std::string& a) { Patch32(a, end + 12, uint32_t(end - first - 1)); }, end},
+        {"one entry more counted", [&](std::string& a) { Patch16(a, end + 10, 4); }, end},
         {"a second end record behind the first", [&](std::string& a) { a += a.substr(end, 22); },
          end},
     };
@@ -502,7 +488,7 @@ TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {
     const size_t central = CentralHeaderAt(archive, 0);
     for (const size_t field :
          {size_t(offsets[0]) + 18, size_t(offsets[0]) + 22, central + 20, central + 24})
-        Put32(archive, field, 0x80000000);
+        Patch32(archive, field, 0x80000000);
     box.Write("h.zip", archive);
     EXPECT_NE(MemberReason(box, "h.zip", "huge.bin").find("2 GiB"), std::string::npos);
     EXPECT_EQ(ExtractAll(box.Path("h.zip").c_str(), box.Path("out\\").c_str()), 1);
