@@ -136,7 +136,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
         }
         // An entry with extra bits counts them in Bits too: a decoder that holds the bits
         // takes the code and its extra bits with one shift.
-        const uint32_t extra = entry.Op < OpEndOfBlock ? entry.Op : 0;
+        const uint32_t extra = entry.Op & OpKinds ? 0 : entry.Op;
         const uint32_t index = Reversed(code, length);
         if (uint32_t(length) <= width) {
             entry.Bits = uint8_t(uint32_t(length) + extra);
@@ -163,7 +163,7 @@ int32_t BuildHuffman(const uint16_t* Lengths, uint16_t Count, uint16_t SimpleCou
             subTable = table + used;
             if (spare != 0) FillInvalid(subTable, 1u << subWidth);
             table[prefix] =
-                HuffmanEntry{uint8_t(OpLiteral + subWidth), uint8_t(width), uint16_t(used)};
+                HuffmanEntry{uint8_t(OpLink | subWidth), uint8_t(width), uint16_t(used)};
             used += 1u << subWidth;
             openPrefix = prefix;
         }

@@ -9,18 +9,25 @@
 #include "unzip/unzip.h"
 #include <cstdint>
 
+// An entry's Op: at most one kind flag above a count. A base entry has no flag: Op extra
+// bits follow its code and Value is the base. A literal's Value is the symbol; a link's count
+// is the width of the sub-table at offset Value from the first-level table; an invalid entry
+// stands for a code that no symbol has.
+constexpr uint8_t OpCountMask = 0x0F;
+constexpr uint8_t OpLiteral = 0x10;
+constexpr uint8_t OpEndOfBlock = 0x20;
+constexpr uint8_t OpLink = 0x40;
+constexpr uint8_t OpInvalid = 0x80;
+// The kinds that the first lookup does not finish: the walk goes on or fails.
+constexpr uint8_t OpUnresolved = OpLink | OpInvalid;
+// Every kind but a base: what a loop that expects a base entry tests first.
+constexpr uint8_t OpKinds = OpLiteral | OpEndOfBlock | OpUnresolved;
+
 struct HuffmanEntry {
-    // 16 literal (Value is the symbol); 15 end of block; 99 invalid code; 17 to 32 link to
-    // the sub-table at offset Value from the first-level table, indexed by Op - 16 bits;
-    // otherwise Op extra bits follow and Value is the base.
     uint8_t Op;
     uint8_t Bits;   // bits of its code (or link), and of its extra bits when it has any
     uint16_t Value; // symbol, base, or a link's sub-table offset
 };
-
-constexpr uint8_t OpLiteral = 16;
-constexpr uint8_t OpEndOfBlock = 15;
-constexpr uint8_t OpInvalid = 99;
 
 // A first-level table is as wide as asked, also when every code is shorter (so that a decoder
 // may look codes up with a fixed width), and widened to the shortest code's length (so that no
@@ -126,10 +133,10 @@ template <bool Complemented, class Reader>
 template <bool Complemented = false, class Reader = SharedBitReader>
 [[gnu::always_inline]] inline const HuffmanEntry*
 HuffmanFindFrom(const HuffmanEntry* table, const HuffmanEntry* entry, Reader& reader) {
-    while (entry->Op > OpLiteral) {
-        if (entry->Op == OpInvalid) return nullptr;
+    while (entry->Op & OpUnresolved) {
+        if (entry->Op & OpInvalid) return nullptr;
         reader.Drop(entry->Bits);
-        const uint32_t n = entry->Op - OpLiteral;
+        const uint32_t n = entry->Op & OpCountMask;
         entry = &table[entry->Value + HuffmanIndex<Complemented>(reader, n)];
     }
     return entry;

@@ -157,7 +157,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     const HuffmanEntry* next = nullptr;
     const auto lookUp = [&] {
         next = &literals[bits & literalMask];
-        return next->Op == OpLiteral;
+        return (next->Op & OpLiteral) != 0;
     };
     // Takes a literal's code and writes its byte.
     const auto put = [&](const HuffmanEntry* literal) {
@@ -198,14 +198,14 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         if (in > lastStart) return false;
         if (out < outLimit) return true;
         const uint32_t room = uint32_t(blockEnd - out);
-        if (next->Op == OpLiteral) return room > LiteralsPerStep;
-        if (next->Op < OpEndOfBlock) return next->Value + MaskBits[next->Op] < room;
-        return next->Op == OpEndOfBlock;
+        if (next->Op & OpLiteral) return room > LiteralsPerStep;
+        if (!(next->Op & OpKinds)) return next->Value + MaskBits[next->Op] < room;
+        return (next->Op & OpEndOfBlock) != 0;
     };
 
     while (mayStep()) {
         const HuffmanEntry* entry = next;
-        if (entry->Op == OpLiteral) {
+        if (entry->Op & OpLiteral) {
             put(entry);
             // Three more literals at most come from the same refill (see LiteralsPerStep),
             // written out as nested tests: as a loop, the compiler keeps a counter and
@@ -224,15 +224,15 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
             refill();
             continue;
         }
-        if (entry->Op >= OpEndOfBlock) {
+        if (entry->Op & OpKinds) {
             // A link, the end of the block or an invalid code.
             entry = HuffmanFindFrom(literals, entry, reader);
             if (entry == nullptr) return leave(FastStop::BadCode);
-            if (entry->Op == OpEndOfBlock) {
+            if (entry->Op & OpEndOfBlock) {
                 reader.Drop(entry->Bits);
                 return leave(FastStop::EndOfBlock);
             }
-            if (entry->Op == OpLiteral) {
+            if (entry->Op & OpLiteral) {
                 put(entry);
                 refill();
                 lookUp();
@@ -286,12 +286,12 @@ UnzipResult InflateCodes(const HuffmanEntry* literals, const HuffmanEntry* dista
         SharedBitReader reader;
         const HuffmanEntry* entry = HuffmanFind(literals, literalBits, reader);
         if (entry == nullptr) return ResultBadData;
-        if (entry->Op == OpLiteral) {
+        if (entry->Op & OpLiteral) {
             DumpBits(entry->Bits);
             if (!PutByte(uint8_t(entry->Value))) return ResultWriteFailed;
             continue;
         }
-        if (entry->Op == OpEndOfBlock) {
+        if (entry->Op & OpEndOfBlock) {
             DumpBits(entry->Bits);
             return ResultOk;
         }

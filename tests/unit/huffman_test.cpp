@@ -181,7 +181,7 @@ TEST(BuildHuffman, TablesHaveTheShapeTheDecodersRelyOn) {
         // The 8-bit codes of literals 0 and 1 are 00110000 and 00110001: their first seven
         // bits link to a one-bit sub-table.
         const HuffmanEntry& link = built.Table[Reversed(0x30, 8) & Mask(7)];
-        EXPECT_EQ(link.Op, 16 + 1);
+        EXPECT_EQ(link.Op, OpLink | 1);
         EXPECT_EQ(link.Bits, 7);
         EXPECT_GE(link.Value, 1u << 7) << "the sub-table lies after the first level";
         EXPECT_EQ(built.Table[link.Value + 0].Value, 0);
@@ -195,7 +195,7 @@ TEST(BuildHuffman, TablesHaveTheShapeTheDecodersRelyOn) {
         // End of block is 1111 1111 0000 (after 255 codes of 8 bits); fourteen 13-bit codes
         // share its first nine bits.
         const HuffmanEntry& link = built.Table[Reversed(0x1FE, 9)];
-        EXPECT_EQ(link.Op, 16 + 4);
+        EXPECT_EQ(link.Op, OpLink | 4);
         EXPECT_EQ(link.Bits, 9);
         for (uint32_t index : {0u, 8u}) {
             EXPECT_EQ(built.Table[link.Value + index].Op, OpEndOfBlock);
