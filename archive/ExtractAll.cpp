@@ -7,6 +7,7 @@
 #include "archive/ExtractAll.h"
 #include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
+#include "unzip/folders.h"
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "archive/LocalRecord.h"
-#include "archive/packdefs.h"
+#include "unzip/zipformat.h"
 #include <string>
 
 namespace {

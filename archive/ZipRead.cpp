@@ -12,11 +12,10 @@
 #include "archive/ZipRead.h"
 #include "archive/MemberNames.h"
 #include "archive/NameDecoding.h"
-#include "archive/packdefs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/folders.h"
-#include "unzip/unzip.h"
+#include "unzip/folders.h"
+#include "unzip/zipformat.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -300,25 +299,6 @@ void CloseDirectory(ZipDirEntry& Entry) {
     }
     delete[] Entry.DirWindow;
     Entry.DirWindow = nullptr;
-}
-
-bool FolderExists(const char* Path) {
-    uint32_t attributes = 0;
-    return Platform::GetAttributes(Path, attributes) == 0 &&
-           (attributes & Platform::AttributeFolder);
-}
-
-void ForceFolders(const char* FolderPath) {
-    std::string folder(FolderPath);
-    if (folder.empty()) return;
-    folder.pop_back();
-    if (folder.size() < 3 || FolderExists(folder.c_str())) return;
-    const size_t separator = folder.find_last_of("\\:");
-    const std::string parent =
-        separator == std::string::npos ? "" : folder.substr(0, separator + 1);
-    if (parent == folder) return;
-    ForceFolders(parent.c_str());
-    Platform::CreateFolder(folder.c_str());
 }
 
 bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {

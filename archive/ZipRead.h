@@ -60,10 +60,6 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry);
 int32_t ReadNextEntry(ZipDirEntry& Entry);
 void CloseDirectory(ZipDirEntry& Entry);
 
-bool FolderExists(const char* Path);
-// Creates the folder and its missing parents; FolderPath ends with a backslash.
-void ForceFolders(const char* FolderPath);
-
 struct MemberListItem {
     std::string Name;
     const char* NameFault; // as ZipDirEntry::NameFault

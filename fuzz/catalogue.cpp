@@ -6,8 +6,9 @@
 // has room for; nothing is written beside the destination folder.
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
-#include "archive/packdefs.h"
 #include "platform/posix/hooks.h"
+#include "unzip/state.h"
+#include "unzip/zipformat.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

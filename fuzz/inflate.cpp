@@ -6,6 +6,7 @@
 #include "unzip/inflate.h"
 #include "platform/posix/hooks.h"
 #include "tests/support/zipwriter.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <cstdio>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/posix/hooks.h"
 #include "tests/support/zipwriter.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <cstdio>
 #include <filesystem>

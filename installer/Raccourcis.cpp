@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
+#include "unzip/folders.h"
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -32,12 +33,6 @@ std::string FolderPart(const std::string& path) {
     return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
-bool FolderExists(const std::string& path) {
-    uint32_t attributes = 0;
-    return Platform::GetAttributes(path.c_str(), attributes) == 0 &&
-           (attributes & Platform::AttributeFolder) != 0;
-}
-
 bool IsLegacyProgramsFolder(const std::string& name) {
     if (name.size() != std::strlen(LegacyProgramsFolder)) return false;
     for (size_t i = 0; i < name.size(); i++)
@@ -54,7 +49,7 @@ std::string StartMenuFolder(const Platform::TRegIniFile& registry, const std::st
     if (startMenu.empty()) return "";
     const size_t firstEnd = subfolder.find('\\');
     if (firstEnd == std::string::npos || !IsLegacyProgramsFolder(subfolder.substr(0, firstEnd)) ||
-        FolderExists(startMenu + "\\" + subfolder.substr(0, firstEnd)))
+        FolderExists((startMenu + "\\" + subfolder.substr(0, firstEnd)).c_str()))
         return startMenu + "\\" + subfolder;
     const std::string programs = registry.ReadString(ShellFolders, "Programs", "");
     return programs.empty() ? "" : programs + subfolder.substr(firstEnd);

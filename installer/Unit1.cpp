@@ -21,7 +21,7 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
-#include "unzip/unzip.h"
+#include "unzip/pathlimits.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 
 namespace Platform {
 
+constexpr uint32_t ErrorPathNotFound = 3;
 constexpr uint32_t ErrorFileExists = 80;
+constexpr uint32_t ErrorAlreadyExists = 183;
 
 // An open file; Handle is the native handle or descriptor, -1 when closed.
 struct File {

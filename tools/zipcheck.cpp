@@ -7,6 +7,7 @@
 #include "archive/ZipRead.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "unzip/folders.h"
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // processors without these instructions, so only the folding routines are compiled for them
 // (target attributes), and each is called only after CPUID said yes.
 #include "unzip/crc32.h"
-#include "unzip/unzip.h"
+#include "unzip/state.h"
 #include <array>
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// Folds n bytes of output into UnzipState's Crc.
+void UpdateCrc(const uint8_t* data, uint32_t n);
+
 uint32_t CrcByTables(uint32_t crc, const uint8_t* data, uint32_t n);
 
 // True when the processor has PCLMULQDQ (and SSE2), so CrcByCarrylessMultiply may run.

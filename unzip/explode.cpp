@@ -9,10 +9,10 @@
 // asks NeedBits for more than 16 bits. The four decoding loops are one template told apart
 // by the variant's literal coding and its number of low distance bits. Output goes to the
 // output window; a distance reaching before the first byte reads zero bytes.
-#include "archive/packdefs.h"
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
 #include "unzip/window.h"
+#include "unzip/zipformat.h"
 
 #include <array>
 
@@ -83,8 +83,6 @@ const HuffmanEntry* Decode(const HuffmanTables& tree) {
 template <ExplodeVariant Variant>
 UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& length,
                         const HuffmanTables& distance) {
-    Unzip.BitBuf = 0;
-    Unzip.BitCount = 0;
     StartWindow();
     int32_t remaining = Unzip.UncompressedSize;
     while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
@@ -137,8 +135,8 @@ UnzipResult ExplodeNoLit4K(const HuffmanTables& length, const HuffmanTables& dis
 } // namespace
 
 UnzipResult Explode() {
-    Unzip.InPos = 0;
-    Unzip.InLast = -1;
+    // The trees are read a byte at a time and leave the bit reader empty for the codes.
+    StartInput();
     const bool literalTree = Unzip.GpFlags & Zip::FlagExplodeLitTree;
     const bool dictionary8K = Unzip.GpFlags & Zip::FlagExplode8K;
     const int32_t distanceLookupBits = Unzip.CompressedSize > WideDistanceFrom ? 8 : 7;

@@ -6,7 +6,7 @@
 // All tables of one build live in storage that the caller owns: nothing is allocated, and
 // sub-tables are found by their offset from the first-level table, so an entry is 4 bytes.
 #pragma once
-#include "unzip/unzip.h"
+#include "unzip/input.h"
 #include <cstdint>
 
 // An entry's Op: at most one kind flag above a count. A base entry has no flag: Op extra
@@ -99,14 +99,6 @@ struct SizedHuffmanTables : HuffmanTables {
   private:
     HuffmanEntry Entries[Size];
 };
-
-// Takes the n low bits of the shared bit reader: need n, keep the low n, drop n.
-inline uint32_t TakeBits(uint8_t n) {
-    NeedBits(n);
-    const uint32_t bits = Unzip.BitBuf & MaskBits[n];
-    DumpBits(n);
-    return bits;
-}
 
 // The shared bit reader as the walk's source of bits: each peek first loads what it needs.
 struct SharedBitReader {

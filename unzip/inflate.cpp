@@ -9,7 +9,6 @@
 // the same work while no refill of the input can happen: a stored run is copied straight
 // from InBuf, and symbols are decoded with a 64-bit bit buffer in a register. Both leave
 // the reader in a state that the exact path could have left (see DecodeFast).
-#include "unzip/inflate.h"
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
 #include "unzip/window.h"
@@ -429,10 +428,7 @@ UnzipResult Inflate() {
 
 UnzipResult InflatePaths(bool fastPaths) {
     Unzip.InflateFastPaths = fastPaths;
-    Unzip.InPos = 0;
-    Unzip.InLast = -1;
-    Unzip.BitCount = 0;
-    Unzip.BitBuf = 0;
+    StartInput();
     StartWindow();
     int32_t last = 0;
     do {

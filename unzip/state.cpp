@@ -3,6 +3,6 @@
 // zeros included, and the input block alone is 32 KiB of them. Built so, and made by a
 // constructor of another source, it lies in uninitialized data and costs the executable
 // nothing.
-#include "unzip/unzip.h"
+#include "unzip/state.h"
 
 UnzipState Unzip;

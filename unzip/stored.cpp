@@ -1,5 +1,7 @@
 // Method 0: the member's bytes are read straight into the output window, up to a logical
 // block at a time, without passing through the input buffer.
+#include "unzip/decoders.h"
+#include "unzip/input.h"
 #include "unzip/window.h"
 #include <algorithm>
 

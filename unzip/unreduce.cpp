@@ -9,10 +9,11 @@
 // read with FollowerBits[n] <= 6 bits, so it always lies inside its 64-entry set, even when
 // it passes the set's count.
 #include "unzip/decoders.h"
+#include "unzip/input.h"
+#include "unzip/lentblock.h"
 #include "unzip/window.h"
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -43,52 +44,26 @@ constexpr auto ReduceLengthMask = ByFactor([](uint32_t f) { return 0xFFu >> f; }
 constexpr auto ReduceDistanceShift = ByFactor([](uint32_t f) { return 8 - f; });
 constexpr auto ReduceDistanceMask = ByFactor([](uint32_t f) { return (1u << f) - 1; });
 
-// 256 sets of 64 byte values held in 16-bit entries; set s begins at entry 64 * s. Owned by
-// the running Unreduce call.
+// 256 sets of 64 byte values held in 16-bit entries; set s begins at entry 64 * s. Lent,
+// zeroed, to the running Unreduce call.
 uint16_t* FollowerSets;
 std::array<uint8_t, 256> FollowerCount; // entries of each set, 0 to 63
 int32_t ReduceFactor;                   // 1 to 4: the method number less 1
 
-// Gives FollowerSets a zeroed block for the life of one call.
-class FollowerBlock {
-  public:
-    FollowerBlock() : Block(new uint16_t[256 * SetEntries]()) { FollowerSets = Block.get(); }
-    ~FollowerBlock() { FollowerSets = nullptr; }
-    FollowerBlock(const FollowerBlock&) = delete;
-    FollowerBlock& operator=(const FollowerBlock&) = delete;
-
-  private:
-    std::unique_ptr<uint16_t[]> Block;
-};
-
-uint8_t ReadBits8() {
-    NeedBits(8);
-    const uint8_t value = uint8_t(Unzip.BitBuf);
-    DumpBits(8);
-    return value;
-}
-
 // The sets are stored from byte value 255 down to 0: a 6-bit count, then 8 bits per entry.
 void LoadFollowerSets() {
     for (int s = 255; s >= 0; s--) {
-        NeedBits(6);
-        FollowerCount[s] = uint8_t(Unzip.BitBuf & MaskBits[6]);
-        DumpBits(6);
-        for (int j = 0; j < FollowerCount[s]; j++) FollowerSets[s * SetEntries + j] = ReadBits8();
+        FollowerCount[s] = uint8_t(TakeBits(6));
+        for (int j = 0; j < FollowerCount[s]; j++)
+            FollowerSets[s * SetEntries + j] = uint8_t(TakeBits(8));
     }
 }
 
 uint8_t DecodeFollower(uint8_t lastByte) {
     const uint8_t count = FollowerCount[lastByte];
-    if (count == 0) return ReadBits8();
-    NeedBits(1);
-    const bool literal = Unzip.BitBuf & 1;
-    DumpBits(1);
-    if (literal) return ReadBits8();
-    const uint8_t width = FollowerBits[count];
-    NeedBits(width);
-    const uint32_t index = Unzip.BitBuf & MaskBits[width];
-    DumpBits(width);
+    if (count == 0) return uint8_t(TakeBits(8));
+    if (TakeBits(1)) return uint8_t(TakeBits(8));
+    const uint32_t index = TakeBits(FollowerBits[count]);
     return uint8_t(FollowerSets[lastByte * SetEntries + index]);
 }
 
@@ -96,11 +71,7 @@ uint8_t DecodeFollower(uint8_t lastByte) {
 
 UnzipResult Unreduce(uint16_t method) {
     Unzip.InputEnded = false;
-    Unzip.BitBuf = 0;
-    Unzip.BitCount = 0;
-    Unzip.InPos = 0;
-    Unzip.InLast = -1;
-
+    StartInput();
     StartWindow();
     uint8_t lastByte = 0;
     uint32_t matchByte = 0;
@@ -108,7 +79,8 @@ UnzipResult Unreduce(uint16_t method) {
     int32_t remaining = Unzip.UncompressedSize;
     enum { Plain, AfterMarker, ExtraLength, DistanceLow } matchState = Plain;
 
-    const FollowerBlock followerBlock;
+    const LentBlock<uint16_t[]> followerBlock(FollowerSets,
+                                              std::make_unique<uint16_t[]>(256 * SetEntries));
     ReduceFactor = method - 1;
     LoadFollowerSets();
     const uint32_t lengthMask = ReduceLengthMask[ReduceFactor];

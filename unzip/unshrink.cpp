@@ -16,11 +16,12 @@
 // - a string, its first byte included, takes at most the 8,193 positions of DecodeStack; a
 //   longer one can only come from a circular chain in a corrupt stream and is refused.
 #include "unzip/decoders.h"
+#include "unzip/input.h"
+#include "unzip/lentblock.h"
 #include "unzip/window.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -52,20 +53,8 @@ struct ShrinkTables {
     uint8_t NamedAsPrefix[TableEntries + 1]; // PartialClear's marks by code, then a spare
     uint8_t DecodeStack[StackTopPosition + 1];
 };
-// Owned by the running Unshrink call.
+// Lent to the running Unshrink call.
 ShrinkTables* Tables;
-
-// Gives Tables a block for the life of one call.
-class TablesBlock {
-  public:
-    TablesBlock() : Block(std::make_unique<ShrinkTables>()) { Tables = Block.get(); }
-    ~TablesBlock() { Tables = nullptr; }
-    TablesBlock(const TablesBlock&) = delete;
-    TablesBlock& operator=(const TablesBlock&) = delete;
-
-  private:
-    std::unique_ptr<ShrinkTables> Block;
-};
 
 uint16_t PrefixBits(uint16_t code) {
     return Tables->Prefix[code - FirstTableCode];
@@ -116,24 +105,13 @@ void PartialClear() {
     HighestCodeInUse = int16_t(highestInUse);
 }
 
-uint16_t ReadCode(uint8_t codeSize) {
-    NeedBits(codeSize);
-    const uint16_t code = uint16_t(Unzip.BitBuf & MaskBits[codeSize]);
-    DumpBits(codeSize);
-    return code;
-}
-
 } // namespace
 
 UnzipResult Unshrink() {
     if (Unzip.CompressedSize == UnknownSize) return ResultUnsupportedMethod;
-    Unzip.InPos = 0;
-    Unzip.InLast = -1;
-    Unzip.BitCount = 0;
-    Unzip.BitBuf = 0;
-
+    StartInput();
     StartWindow();
-    const TablesBlock tablesBlock;
+    const LentBlock<ShrinkTables> tablesBlock(Tables, std::make_unique<ShrinkTables>());
     uint8_t* const decodeStack = Tables->DecodeStack;
     for (int16_t c = FirstTableCode; c <= LastTableCode; c++) SetPrefix(c, int16_t(~c));
     NextFreeCode = FirstTableCode;
@@ -143,17 +121,17 @@ UnzipResult Unshrink() {
     uint8_t codeSize = FirstCodeSize;
     uint32_t clearVisits = 0;
 
-    int16_t previousCode = int16_t(ReadCode(codeSize));
+    int16_t previousCode = int16_t(TakeBits(codeSize));
     uint8_t firstByte = uint8_t(previousCode);
     if (!PutByte(firstByte)) return ResultWriteFailed;
     // 64 bits: a 32-bit count of the member's bits would overflow from 256 MiB on.
     int64_t bitBudget = int64_t(Unzip.CompressedSize) * 8 - FirstCodeSize;
 
     while (!Unzip.Aborted && codeSize <= bitBudget) {
-        const uint16_t code = ReadCode(codeSize);
+        const uint16_t code = uint16_t(TakeBits(codeSize));
         bitBudget -= codeSize;
         if (code == ControlCode) {
-            const uint16_t action = ReadCode(codeSize);
+            const uint16_t action = uint16_t(TakeBits(codeSize));
             bitBudget -= codeSize;
             if (action == 1) {
                 if (++codeSize > LastCodeSize) return ResultBadData;

@@ -7,24 +7,48 @@
 // that fails leaves no file of its own behind and a file already at the output untouched.
 // Whatever way an extraction ends, also by a raised error, Busy is cleared and the window
 // released, so that one failure never blocks the extractions after it.
-#include "archive/packdefs.h"
+#include "unzip/unzip.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "unzip/decoders.h"
+#include "unzip/folders.h"
+#include "unzip/input.h"
+#include "unzip/lentblock.h"
+#include "unzip/pathlimits.h"
+#include "unzip/zipformat.h"
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <memory>
 
 UnzipState::UnzipState() = default;
 
 namespace {
 
-constexpr uint32_t ErrorPathNotFound = 3;
-constexpr uint32_t ErrorAlreadyExists = 183;
 constexpr uint32_t StaleBusyMs = 30000;
-constexpr uint32_t Zip64Marker = 0xFFFFFFFF;
+
+// The extractor's own routines of the folder walk and the output's last touches.
+char* NextPathPart(char* text, char separator) {
+    if (text) Unzip.TokenPos = text;
+    if (!Unzip.TokenPos) return nullptr;
+    char* part = Unzip.TokenPos;
+    char* found = std::strchr(part, separator);
+    if (found) {
+        *found = '\0';
+        Unzip.TokenPos = found + 1;
+    } else {
+        Unzip.TokenPos = nullptr;
+    }
+    return part;
+}
+
+void StampFileTime(Platform::File& file, uint32_t dosDateTime) {
+    Platform::SetLastWriteFromDos(file, dosDateTime);
+}
+
+void SetAttributes(const char* path, uint16_t attributes) {
+    Platform::SetAttributes(path, attributes);
+}
 
 // Clears Aborted and takes the busy guard; false while another extraction holds it and has
 // pumped within the last 30 seconds.
@@ -44,9 +68,8 @@ class Extraction {
     // partialPath: where the output is written until it is moved into place; none when the
     // output is not a file of its own.
     explicit Extraction(const char* partialPath)
-        : Window(std::make_unique_for_overwrite<uint8_t[]>(OutBufSize + WindowSlack)),
+        : Window(Unzip.Window, std::make_unique_for_overwrite<uint8_t[]>(OutBufSize + WindowSlack)),
           PartialPath(partialPath) {
-        Unzip.Window = Window.get();
         Unzip.Busy = true;
     }
     ~Extraction() {
@@ -56,14 +79,13 @@ class Extraction {
             if (PartialPath) Platform::DeleteFileAt(PartialPath);
         }
         if (Unzip.InFile.IsOpen()) Platform::Close(Unzip.InFile);
-        Unzip.Window = nullptr;
         Unzip.Busy = false;
     }
     Extraction(const Extraction&) = delete;
     Extraction& operator=(const Extraction&) = delete;
 
   private:
-    std::unique_ptr<uint8_t[]> Window;
+    const LentBlock<uint8_t[]> Window;
     const char* PartialPath;
 };
 
@@ -167,7 +189,7 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
     if (!IsSupported(member.Method)) return ResultUnsupportedMethod;
     if (Unzip.GpFlags & Zip::FlagEncrypted) return ResultEncrypted;
     // 0xFFFFFFFF marks sizes kept in a ZIP64 extra field, which this engine does not read.
-    if (compressed == Zip64Marker || uncompressed == Zip64Marker) return ResultBadData;
+    if (compressed == Zip::Zip64Marker || uncompressed == Zip::Zip64Marker) return ResultBadData;
     // The counts of the input and output are 32-bit signed.
     if (compressed > uint32_t(INT32_MAX) || uncompressed > uint32_t(INT32_MAX))
         return ResultUnsupportedMethod;
@@ -241,7 +263,7 @@ uint32_t CreateTemporary(const char* path, char* temporary) {
     for (unsigned candidate = 0; candidate < Candidates; candidate++) {
         if (!TemporaryPath(path, candidate, temporary)) continue;
         error = Platform::CreateNew(temporary, Unzip.OutFile);
-        if (error != Platform::ErrorFileExists && error != ErrorAlreadyExists) break;
+        if (error != Platform::ErrorFileExists && error != Platform::ErrorAlreadyExists) break;
     }
     return error;
 }
@@ -302,8 +324,8 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
         return refused;
 
     const bool namesFolder = path[std::strlen(path) - 1] == '\\';
-    uint32_t error = namesFolder ? ErrorPathNotFound : CreateTemporary(path, temporary);
-    if (error == ErrorPathNotFound) {
+    uint32_t error = namesFolder ? Platform::ErrorPathNotFound : CreateTemporary(path, temporary);
+    if (error == Platform::ErrorPathNotFound) {
         char walked[PathBufferSize];
         std::memcpy(walked, path, sizeof walked);
         WalkFolders(walked);
@@ -345,34 +367,4 @@ UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
     const UnzipResult result = DecodeMember(member, 0, 0, DecodeByMethod);
     Platform::Close(Unzip.OutFile);
     return result;
-}
-
-char* NextPathPart(char* text, char separator) {
-    if (text) Unzip.TokenPos = text;
-    if (!Unzip.TokenPos) return nullptr;
-    char* part = Unzip.TokenPos;
-    char* found = std::strchr(part, separator);
-    if (found) {
-        *found = '\0';
-        Unzip.TokenPos = found + 1;
-    } else {
-        Unzip.TokenPos = nullptr;
-    }
-    return part;
-}
-
-uint32_t ChangeFolder(const char* path) {
-    return Platform::SetCurrentFolder(path);
-}
-
-uint32_t MakeFolder(const char* path) {
-    return Platform::CreateFolder(path);
-}
-
-void StampFileTime(Platform::File& file, uint32_t dosDateTime) {
-    Platform::SetLastWriteFromDos(file, dosDateTime);
-}
-
-void SetAttributes(const char* path, uint16_t attributes) {
-    Platform::SetAttributes(path, attributes);
 }

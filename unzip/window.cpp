@@ -1,4 +1,6 @@
 #include "unzip/window.h"
+#include "unzip/crc32.h"
+#include "unzip/input.h"
 
 namespace {
 

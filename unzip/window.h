@@ -14,7 +14,7 @@
 // bytes from WindowPos on are not output yet: copies may overrun into them, and into the slack
 // behind the buffer, by up to CopyOverrun bytes.
 #pragma once
-#include "unzip/unzip.h"
+#include "unzip/state.h"
 
 #include <bit>
 #include <cstring>

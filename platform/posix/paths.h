@@ -2,6 +2,7 @@
 // maps drive X to (Z: is the root, as under Wine, unless a test maps it), and every backslash
 // is a separator. errno values become the Windows system error codes the engine tests.
 #pragma once
+#include "platform/files.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,6 @@ std::optional<std::string> HostPath(const char* path);
 // The Windows error code for errno after an operation on path.
 uint32_t ErrorFromErrno(int error, const std::string& hostPath);
 
-constexpr uint32_t ErrorPathNotFound = 3;
+using Platform::ErrorPathNotFound;
 
 } // namespace Platform::Posix

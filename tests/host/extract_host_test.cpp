@@ -6,6 +6,7 @@
 #include "tests/host/output_watch.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
+#include "unzip/input.h"
 #include "unzip/unzip.h"
 #include <algorithm>
 #include <chrono>

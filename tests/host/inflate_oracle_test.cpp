@@ -9,6 +9,7 @@
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/inflate.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -2,9 +2,10 @@
 // extract-all driver.
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
-#include "archive/packdefs.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
+#include "unzip/folders.h"
+#include "unzip/zipformat.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>

@@ -4,6 +4,7 @@
 // pieces.
 #include "tests/support/zipwriter.h"
 #include "unzip/crc32.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <algorithm>
 #include <functional>

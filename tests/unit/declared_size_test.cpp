@@ -7,6 +7,7 @@
 #include "tests/support/legacymember.h"
 #include "tests/support/reducer.h"
 #include "tests/support/shrinker.h"
+#include "unzip/state.h"
 #include <algorithm>
 #include <chrono>
 #include <functional>

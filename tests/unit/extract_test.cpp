@@ -4,6 +4,8 @@
 #include "platform/folders.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
+#include "unzip/folders.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <algorithm>
 #include <chrono>

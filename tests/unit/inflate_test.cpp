@@ -6,6 +6,7 @@
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include "unzip/inflate.h"
+#include "unzip/state.h"
 #include "unzip/unzip.h"
 #include <functional>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 // zero bytes for the bit reader's look-ahead and then ends too, so the bit reader never has
 // to test for the end itself. Whether a decoder used what lies past the data is judged once
 // it has finished (InputOverran), the same way for every method.
+#include "unzip/input.h"
 #include "platform/messages.h"
-#include "unzip/unzip.h"
 #include <algorithm>
 #include <cstring>
 
