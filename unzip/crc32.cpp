@@ -24,22 +24,28 @@ constexpr uint32_t Polynomial = 0xEDB88320u; // reflected form of 0x04C11DB7
 // lookups of one step combine to the register that sixteen single-byte steps give. Table 0
 // is the classic table, and the bytes left over go through it one at a time.
 constexpr int Slices = 16;
-using CrcTables = std::array<std::array<uint32_t, 256>, Slices>;
+// Filled when the program starts rather than stored: the release does not carry 16 KiB of
+// tables that take microseconds to make.
+struct CrcTables {
+    CrcTables();
+    const std::array<uint32_t, 256>& operator[](int k) const { return Entries[k]; }
 
-constexpr CrcTables MakeTables() {
-    CrcTables tables{};
+  private:
+    std::array<std::array<uint32_t, 256>, Slices> Entries;
+};
+
+CrcTables::CrcTables() {
     for (uint32_t k = 0; k < 256; k++) {
         uint32_t crc = k;
         for (int bit = 0; bit < 8; bit++) crc = (crc & 1) ? (crc >> 1) ^ Polynomial : crc >> 1;
-        tables[0][k] = crc;
+        Entries[0][k] = crc;
     }
     for (uint32_t k = 0; k < 256; k++)
         for (int t = 1; t < Slices; t++)
-            tables[t][k] = (tables[t - 1][k] >> 8) ^ tables[0][tables[t - 1][k] & 0xFF];
-    return tables;
+            Entries[t][k] = (Entries[t - 1][k] >> 8) ^ Entries[0][Entries[t - 1][k] & 0xFF];
 }
 
-constexpr CrcTables Tables = MakeTables();
+const CrcTables Tables;
 
 uint32_t Load32(const uint8_t* p) {
     return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
