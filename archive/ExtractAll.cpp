@@ -18,14 +18,6 @@ bool IsFolderEntry(const MemberListItem& Item) {
     return Item.Name.ends_with('\\');
 }
 
-// Closes the archive on every way out.
-struct OpenedArchive {
-    ~OpenedArchive() {
-        if (File.IsOpen()) Platform::Close(File);
-    }
-    Platform::File File;
-};
-
 // The sizes that the extractor's 32-bit signed counts hold.
 constexpr uint32_t FirstUnsupportedSize = 0x80000000;
 
@@ -42,7 +34,7 @@ std::string SharedBytes(const char* ArchivePath, const MemberList& List) {
         size_t Index;
     };
     std::vector<Extent> extents;
-    OpenedArchive archive;
+    Platform::ClosingFile archive;
     if (Platform::OpenRead(ArchivePath, archive.File) != 0) return {};
     for (size_t i = 0; i < List.size(); i++) {
         const MemberListItem& item = List[i];
@@ -92,7 +84,7 @@ const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
     if (const char* reason = RefusalReason(Item, DestFolder)) return reason;
     // A folder entry is created from its name alone: its local record is never read.
     if (IsFolderEntry(Item)) return nullptr;
-    OpenedArchive archive;
+    Platform::ClosingFile archive;
     if (Platform::OpenRead(ArchivePath, archive.File) != 0) return nullptr; // fails as unreadable
     return ReadLocalRecord(archive.File, Item).Disagreement;
 }

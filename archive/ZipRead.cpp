@@ -25,20 +25,6 @@ namespace {
 
 constexpr uint32_t TailBlockSize = 4096;
 
-// Closes the archive on every way out unless the reader keeps it for streaming.
-class OpenArchive {
-  public:
-    ~OpenArchive() {
-        if (File.IsOpen()) Platform::Close(File);
-    }
-    Platform::File Release() {
-        const Platform::File kept = File;
-        File = {};
-        return kept;
-    }
-    Platform::File File;
-};
-
 bool Streaming(const ZipDirEntry& Entry) {
     return Entry.DirWindowSize == DirStreamWindow;
 }
@@ -222,7 +208,7 @@ bool IsZipArchive(const char* Path) {
     // A folder is no archive; entering it is how the test is made, and it stays entered.
     if (ChangeFolder(copy) == 0) return false;
 
-    OpenArchive archive;
+    Platform::ClosingFile archive;
     if (Platform::OpenRead(copy, archive.File) != 0) return false;
     uint8_t header[10] = {};
     uint32_t got = 0;
@@ -236,7 +222,7 @@ bool IsZipArchive(const char* Path) {
 }
 
 int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
-    OpenArchive archive;
+    Platform::ClosingFile archive;
     if (Platform::OpenRead(ArchivePath, archive.File) != 0) return -1;
     int64_t size = 0;
     if (const uint32_t error = Platform::FileSize(archive.File, size))

@@ -40,4 +40,21 @@ uint32_t MoveReplacing(const char* from, const char* to);
 // half) read as local time; an invalid calendar value leaves the file's time alone.
 void SetLastWriteFromDos(File& file, uint32_t dosDateTime);
 
+// Owns a file that it closes when it goes out of scope, unless Release hands the file on.
+class ClosingFile {
+  public:
+    ClosingFile() = default;
+    ~ClosingFile() {
+        if (File.IsOpen()) Close(File);
+    }
+    ClosingFile(const ClosingFile&) = delete;
+    ClosingFile& operator=(const ClosingFile&) = delete;
+    Platform::File Release() {
+        const Platform::File kept = File;
+        File = {};
+        return kept;
+    }
+    Platform::File File;
+};
+
 } // namespace Platform
