@@ -40,6 +40,16 @@ class CreateShortcutTest : public ::testing::Test {
             values["Start Menu"] = {TypeString, Box.Path("Menu") + '\0'};
     }
 
+    // One link saved at savedAs below the sandbox, or none when savedAs is null.
+    void ExpectSavedAt(const char* savedAs) const {
+        if (savedAs == nullptr) {
+            EXPECT_TRUE(SavedLinks.empty());
+            return;
+        }
+        ASSERT_EQ(SavedLinks.size(), 1u);
+        EXPECT_EQ(SavedLinks[0].FileName, Box.Path(savedAs));
+    }
+
     static std::vector<std::string> ValuesRead() {
         std::vector<std::string> names;
         const std::string query = "Registry.Query ";
@@ -158,12 +168,7 @@ TEST_F(CreateShortcutTest, PlacesTheLinkByFolderFlagsAndRegistry) {
         CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
                        "C:\\program files\\tirvo\\", c.Folder == nullptr ? nullptr : folder.c_str(),
                        c.StartMenuSubfolder, c.InStartMenu, c.OnDesktop);
-        if (c.SavedAs == nullptr) {
-            EXPECT_TRUE(SavedLinks.empty());
-        } else {
-            ASSERT_EQ(SavedLinks.size(), 1u);
-            EXPECT_EQ(SavedLinks[0].FileName, Box.Path(c.SavedAs));
-        }
+        ExpectSavedAt(c.SavedAs);
         EXPECT_EQ(ValuesRead(), c.Read);
         if (c.Created != nullptr) {
             EXPECT_TRUE(Box.Exists(c.Created));
@@ -216,12 +221,7 @@ TEST_F(CreateShortcutTest, WithoutAProgrammesFolderTheLinkGoesBelowTheProgramsFo
                                                                    Box.Path("Programs")};
         CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
                        "C:\\program files\\tirvo\\", nullptr, c.StartMenuSubfolder, true, false);
-        if (c.SavedAs == nullptr) {
-            EXPECT_TRUE(SavedLinks.empty());
-        } else {
-            ASSERT_EQ(SavedLinks.size(), 1u);
-            EXPECT_EQ(SavedLinks[0].FileName, Box.Path(c.SavedAs));
-        }
+        ExpectSavedAt(c.SavedAs);
         EXPECT_EQ(ValuesRead(), c.Read);
         EXPECT_EQ(Box.Exists("Programs\\Tirvo"),
                   c.ProgramsValue && c.SavedAs != nullptr && c.Read.size() == 2);
