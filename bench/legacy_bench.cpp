@@ -8,9 +8,16 @@
 // milliseconds against the hundred or more that a member takes), and the ratio this/7-Zip
 // is printed beside them. 7-Zip does not decode Reduce, which has no peer.
 //
+// Then whole processes, as an author checks an archive: `zipcheck test` against `7zz t` on
+// the same shrunk and imploded archives, and on the PKZIP archives of the legacy fixtures,
+// interleaved, with the median times and their ratio this/7zz (time, so lower is better).
+// The fixtures are a few kilobytes: there both times are mostly process start-up, and they
+// get three times the runs as each is short and noisy.
+//
 //   legacy_bench [RUNS]   (7 runs by default)
 #include "bench/corpus.h"
 #include "bench/heapcount.h"
+#include "bench/processtime.h"
 #include "platform/posix/hooks.h"
 #include "tests/support/imploder.h"
 #include "tests/support/reducer.h"
@@ -25,6 +32,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +66,45 @@ bool SevenZipExtract(const std::string& archive, const fs::path& folder) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// One archive checked by two whole processes: zipcheck test and 7zz t.
+struct ProcessPair {
+    ProcessPair(std::string name, std::string archive, bool small)
+        : Name(std::move(name)), Archive(std::move(archive)), Small(small) {}
+    std::string Name;
+    std::string Archive; // native path
+    bool Small;          // start-up dominates
+    std::vector<double> Ours, Theirs;
+    bool OursOk = true, TheirsOk = true;
+};
+
+// Runs each pair's two processes in turn, run after run, the first run uncounted, and prints
+// the medians and their ratio.
+void CompareProcesses(std::vector<ProcessPair>& pairs, int runs) {
+    for (int run = 0; run <= 3 * runs; run++) {
+        for (ProcessPair& p : pairs) {
+            if (run > runs && !p.Small) continue;
+            const double ours = TimeProcess({VARDELINE_ZIPCHECK, "test", p.Archive}, p.OursOk);
+            const double theirs = TimeProcess({"7zz", "t", p.Archive}, p.TheirsOk);
+            if (run == 0) continue;
+            p.Ours.push_back(ours);
+            p.Theirs.push_back(theirs);
+        }
+    }
+    std::printf("whole process, `zipcheck test` against `7zz t` on the same archive, medians of "
+                "interleaved runs (%d, fixtures %d), time ratio this/7zz (goal <= 0.5):\n",
+                runs, 3 * runs);
+    for (const ProcessPair& p : pairs) {
+        std::printf("  %-34s ", p.Name.c_str());
+        if (!p.OursOk || !p.TheirsOk) {
+            std::printf("%s failed\n", !p.OursOk ? "zipcheck test" : "7zz t");
+            continue;
+        }
+        const double ours = Median(p.Ours), theirs = Median(p.Theirs);
+        std::printf("%7.2f ms; 7zz t %7.2f ms, ratio this/7zz: %.2f%s\n", ours * 1e3, theirs * 1e3,
+                    ours / theirs, p.Small ? "  (small: process start-up dominates)" : "");
+    }
 }
 
 } // namespace
@@ -126,9 +173,9 @@ int main(int argc, char** argv) {
             if (run > 0) m.SevenZipSeconds.push_back(theirs);
         }
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     if (!ok) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
         std::fprintf(stderr, "legacy_bench: an extraction failed\n");
         return 1;
     }
@@ -149,6 +196,18 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    if (!haveSevenZip) std::printf("7zz not found: no 7-Zip figures\n");
+    if (haveSevenZip) {
+        std::vector<ProcessPair> pairs;
+        for (const LegacyMember& m : members)
+            if (m.SevenZipDecodes) pairs.emplace_back(m.Name, m.NativeArchive, false);
+        const fs::path fixtures = VARDELINE_LEGACY_FIXTURES;
+        pairs.emplace_back("PKZIP HWSHRINK.ZIP (shrunk)", fixtures / "HWSHRINK.ZIP", true);
+        pairs.emplace_back("PKZIP HWIMPODE.ZIP (imploded)", fixtures / "HWIMPODE.ZIP", true);
+        CompareProcesses(pairs, runs);
+    } else {
+        std::printf("7zz not found: no 7-Zip figures\n");
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
     return 0;
 }
