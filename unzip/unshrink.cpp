@@ -14,7 +14,13 @@
 // - an in-use prefix entry holds a code read from the stream (0 to 8191), a free one the
 //   negated next free code (-258 to -8192): bit 14 tells the two apart;
 // - a string, its first byte included, takes at most the 8,193 positions of DecodeStack; a
-//   longer one can only come from a circular chain in a corrupt stream and is refused.
+//   longer one can only come from a circular chain in a corrupt stream and is refused;
+// - a code with a known length (Length not 0) is in use only through codes of known length
+//   down to its first byte, all in use, so no clear frees any of them while it is in use and
+//   its string stays the one first output at its Position: it is copied from there like a
+//   match while that lies in the window, instead of walked. A code defined on a free prefix
+//   (every stream makes one after a partial clear, naming the code before the clear) or on a
+//   prefix of unknown length has an unknown length and is walked.
 #include "unzip/decoders.h"
 #include "unzip/input.h"
 #include "unzip/lentblock.h"
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,6 +42,9 @@ constexpr uint16_t TableEntries = LastTableCode - FirstTableCode + 1;
 constexpr uint16_t StackTopPosition = 8192;
 
 constexpr uint16_t FreeBit = 0x4000;
+// The 14 low bits of a prefix entry: an in-use entry's code itself, a free entry's link
+// mapped to 0x2000 and above, past every code.
+constexpr uint16_t PrefixSlotMask = 0x3FFF;
 
 // A partial clear visits up to the whole table and writes nothing, and a stream may send
 // thousands of them: messages are pumped once per this many entries that clears visit.
@@ -50,7 +60,13 @@ int16_t HighestCodeInUse;
 struct ShrinkTables {
     uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
     uint8_t Suffix[TableEntries];
-    uint8_t NamedAsPrefix[TableEntries + 1]; // PartialClear's marks by code, then a spare
+    // The code's string length, 0 when unknown, and the output offset where it was first
+    // output. A member's output stays below 4 GiB (its declared size is under 2 GiB, and
+    // decoding stops at the first block past it), so the offsets do not wrap.
+    uint16_t Length[TableEntries];
+    uint32_t Position[TableEntries];
+    // PartialClear's marks, indexed by the low bits of prefix entries (PrefixSlotMask).
+    uint8_t NamedAsPrefix[PrefixSlotMask + 1];
     uint8_t DecodeStack[StackTopPosition + 1];
 };
 // Lent to the running Unshrink call.
@@ -79,59 +95,96 @@ uint8_t& Suffix(uint16_t code) {
 void PartialClear() {
     // Which codes are kept depends on the data alone: both passes choose by arithmetic, as
     // branches there mispredict about one code in four.
+    // Marks are read for the table's codes only: those that every entry leaves below 257
+    // (a prefix byte) and from 0x2000 on (a free entry's link) are never cleared or read.
     uint8_t* const named = Tables->NamedAsPrefix;
-    std::memset(named, 0, sizeof Tables->NamedAsPrefix);
-    for (int16_t c = FirstTableCode; c <= HighestCodeInUse; c++) {
-        const uint32_t prefix = PrefixBits(c);
-        // A corrupt stream can name a free code as a prefix: it is freed all the same. Codes
-        // that name nothing mark the spare slot at the end.
-        const uint32_t names = uint32_t(!(prefix & FreeBit)) & uint32_t(prefix >= FirstTableCode);
-        named[names * (prefix - FirstTableCode) + (1 - names) * TableEntries] = 1;
-    }
+    std::memset(named + FirstTableCode, 0, TableEntries);
+    const uint16_t* const prefixes = Tables->Prefix;
+    const int32_t inUse = HighestCodeInUse - FirstTableCode + 1;
+    // A corrupt stream can name a free code as a prefix: it is freed all the same.
+    for (int32_t i = 0; i < inUse; i++) named[prefixes[i] & PrefixSlotMask] = 1;
     // Linked from the top down, the list comes out ascending, ahead of the codes above
-    // HighestCodeInUse (TableFull after 8191).
+    // HighestCodeInUse (TableFull after 8191). Selections, not branches: they compile to
+    // conditional moves.
+    uint16_t* const entries = Tables->Prefix;
     int32_t next = HighestCodeInUse + 1;
-    int32_t highestInUse = FirstTableCode - 1;
     for (int32_t c = HighestCodeInUse; c >= FirstTableCode; c--) {
-        const uint32_t entry = PrefixBits(uint16_t(c));
-        // All ones when c is kept, else zero.
-        const uint32_t kept =
-            0u - (uint32_t(!(entry & FreeBit)) & uint32_t(named[c - FirstTableCode]));
-        SetPrefixBits(uint16_t(c), uint16_t((entry & kept) | (uint32_t(-next) & ~kept)));
-        next = int32_t((uint32_t(next) & kept) | (uint32_t(c) & ~kept));
-        highestInUse = std::max(highestInUse, int32_t(uint32_t(c) & kept));
+        const uint16_t entry = entries[c - FirstTableCode];
+        const bool kept = (entry & FreeBit) == 0 && named[c] != 0;
+        entries[c - FirstTableCode] = kept ? entry : uint16_t(-next);
+        next = kept ? next : c;
     }
     NextFreeCode = int16_t(next);
-    HighestCodeInUse = int16_t(highestInUse);
+    // Every freed code now holds a link, with its free bit set.
+    int16_t highestInUse = HighestCodeInUse;
+    while (highestInUse >= FirstTableCode && (PrefixBits(uint16_t(highestInUse)) & FreeBit))
+        highestInUse--;
+    HighestCodeInUse = highestInUse;
 }
 
-} // namespace
+uint16_t Length(uint16_t code) {
+    return Tables->Length[code - FirstTableCode];
+}
+uint32_t Position(uint16_t code) {
+    return Tables->Position[code - FirstTableCode];
+}
 
-UnzipResult Unshrink() {
-    if (Unzip.CompressedSize == UnknownSize) return ResultUnsupportedMethod;
-    StartInput();
-    StartWindow();
-    const LentBlock<ShrinkTables> tablesBlock(Tables, std::make_unique<ShrinkTables>());
+// Whether the string of previousCode, a byte or an in-use code of known length, is still
+// the one last output, so that a string built on it can be copied from the output.
+bool KnownString(int16_t previousCode) {
+    return previousCode <= int16_t(ControlCode) ||
+           (Prefix(uint16_t(previousCode)) >= 0 && Length(uint16_t(previousCode)) != 0);
+}
+
+// The output offset of the next byte: the bytes of the closed blocks and of the open one.
+uint32_t OutputOffset() {
+    return uint32_t(Unzip.BytesWritten) + Unzip.WindowPos - (Unzip.WindowMark - WindowSize);
+}
+
+// Writes the string of a table code by walking its prefixes onto the decode stack: an
+// in-use code's string, or for a free code the previous string and its first byte. Sets
+// firstByte and length; bad data for a string longer than the stack.
+UnzipResult WalkString(uint16_t code, int16_t previousCode, uint8_t& firstByte, uint32_t& length) {
     uint8_t* const decodeStack = Tables->DecodeStack;
-    for (int16_t c = FirstTableCode; c <= LastTableCode; c++) SetPrefix(c, int16_t(~c));
-    NextFreeCode = FirstTableCode;
-    HighestCodeInUse = FirstTableCode - 1;
-
     int16_t stackTop = StackTopPosition;
+    int16_t walk = int16_t(code);
+    if (Prefix(code) < 0) {
+        // A free code: in a sound stream the one about to be defined, the previous string
+        // followed by its own first byte.
+        decodeStack[stackTop--] = firstByte;
+        walk = previousCode;
+    }
+    while (walk > int16_t(ControlCode)) {
+        if (stackTop < 0) return ResultBadData;
+        decodeStack[stackTop--] = Suffix(walk);
+        walk = Prefix(walk);
+    }
+    // The string's first byte goes on the stack too, so the string leaves in one piece.
+    if (stackTop < 0) return ResultBadData;
+    firstByte = uint8_t(walk);
+    decodeStack[stackTop] = firstByte;
+    length = StackTopPosition + 1u - uint16_t(stackTop);
+    return PutBytes(decodeStack + stackTop, length) ? ResultOk : ResultWriteFailed;
+}
+
+UnzipResult DecodeCodes(LocalBitReader& reader) {
     uint8_t codeSize = FirstCodeSize;
     uint32_t clearVisits = 0;
 
-    int16_t previousCode = int16_t(TakeBits(codeSize));
+    int16_t previousCode = int16_t(reader.Take(codeSize));
     uint8_t firstByte = uint8_t(previousCode);
     if (!PutByte(firstByte)) return ResultWriteFailed;
+    // The strings lie one after the other in the output: the previous one ends where the
+    // next one starts.
+    uint32_t previousLength = 1;
     // 64 bits: a 32-bit count of the member's bits would overflow from 256 MiB on.
     int64_t bitBudget = int64_t(Unzip.CompressedSize) * 8 - FirstCodeSize;
 
     while (!Unzip.Aborted && codeSize <= bitBudget) {
-        const uint16_t code = uint16_t(TakeBits(codeSize));
+        const auto code = uint16_t(reader.Take(codeSize));
         bitBudget -= codeSize;
         if (code == ControlCode) {
-            const uint16_t action = uint16_t(TakeBits(codeSize));
+            const auto action = uint16_t(reader.Take(codeSize));
             bitBudget -= codeSize;
             if (action == 1) {
                 if (++codeSize > LastCodeSize) return ResultBadData;
@@ -147,39 +200,69 @@ UnzipResult Unshrink() {
             }
             continue;
         }
+        const uint32_t start = OutputOffset();
+        uint32_t length = 1;
         if (code < ControlCode) {
             firstByte = uint8_t(code);
             if (!PutByte(firstByte)) return ResultWriteFailed;
         } else {
-            int16_t walk = int16_t(code);
-            if (Prefix(code) < 0) {
-                // A free code: in a sound stream the one about to be defined, the previous
-                // string followed by its own first byte.
-                decodeStack[stackTop--] = firstByte;
-                walk = previousCode;
+            // Where the string was output before, when its length is known: an in-use code's
+            // own, or for a free code the previous string, which it extends by one byte.
+            uint32_t known = 0, from = 0;
+            if (Prefix(code) >= 0) {
+                known = Length(code);
+                from = Position(code);
+            } else if (KnownString(previousCode)) {
+                known = previousLength + 1;
+                from = start - previousLength;
             }
-            while (walk > int16_t(ControlCode)) {
-                if (stackTop < 0) return ResultBadData;
-                decodeStack[stackTop--] = Suffix(walk);
-                walk = Prefix(walk);
+            const uint32_t distance = start - from;
+            if (known != 0 && distance <= WindowSize) {
+                firstByte = Unzip.Window[Unzip.WindowPos - distance];
+                if (!CopyMatch(distance, known)) return ResultWriteFailed;
+                length = known;
+            } else {
+                const UnzipResult walked = WalkString(code, previousCode, firstByte, length);
+                if (walked != ResultOk) return walked;
             }
-            // The string's first byte goes on the stack too, so the string leaves in one piece.
-            if (stackTop < 0) return ResultBadData;
-            firstByte = uint8_t(walk);
-            decodeStack[stackTop] = firstByte;
-            if (!PutBytes(decodeStack + stackTop, StackTopPosition + 1u - uint16_t(stackTop)))
-                return ResultWriteFailed;
-            stackTop = StackTopPosition;
         }
         if (NextFreeCode < TableFull) {
             const int16_t entry = NextFreeCode;
+            // Its string is the previous one and this one's first byte, output at the
+            // previous string's start; asked before the entry is set, which may be
+            // previousCode itself.
+            const bool known = KnownString(previousCode);
             NextFreeCode = int16_t(-Prefix(entry));
             SetPrefix(entry, previousCode);
             Suffix(entry) = firstByte;
+            Tables->Length[entry - FirstTableCode] = uint16_t(known ? previousLength + 1 : 0);
+            Tables->Position[entry - FirstTableCode] = start - previousLength;
             if (entry > HighestCodeInUse) HighestCodeInUse = entry;
         }
         previousCode = int16_t(code);
+        previousLength = length;
     }
     if (Unzip.Aborted) return ResultAborted;
     return FinishWindow() ? ResultOk : ResultWriteFailed;
+}
+
+} // namespace
+
+UnzipResult Unshrink() {
+    if (Unzip.CompressedSize == UnknownSize) return ResultUnsupportedMethod;
+    StartInput();
+    StartWindow();
+    // Only the suffixes start at zero (a walk through a code never defined reads its
+    // suffix); every other entry is written before it is read.
+    const LentBlock<ShrinkTables> tablesBlock(Tables,
+                                              std::make_unique_for_overwrite<ShrinkTables>());
+    std::memset(Tables->Suffix, 0, sizeof Tables->Suffix);
+    for (int16_t c = FirstTableCode; c <= LastTableCode; c++) SetPrefix(c, int16_t(~c));
+    NextFreeCode = FirstTableCode;
+    HighestCodeInUse = FirstTableCode - 1;
+
+    LocalBitReader reader;
+    const UnzipResult result = DecodeCodes(reader);
+    reader.Leave();
+    return result;
 }
