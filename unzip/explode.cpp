@@ -11,6 +11,7 @@
 // output window; a distance reaching before the first byte reads zero bytes.
 #include "unzip/decoders.h"
 #include "unzip/huffman.h"
+#include "unzip/input.h"
 #include "unzip/window.h"
 #include "unzip/zipformat.h"
 
@@ -73,48 +74,55 @@ bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, con
     return tree.Build(lengths.data(), symbols, simpleCount, bases, extras, lookupBits) == 0;
 }
 
-// The decoding walk with the complemented bits, for a tree whose codes have no extra bits.
-// Returns the final entry, or none for an invalid code.
-const HuffmanEntry* Decode(const HuffmanTables& tree) {
-    SharedBitReader reader;
-    return HuffmanWalk<true>(tree.Table, uint32_t(tree.LookupBits), reader);
+// The decoding loop, on a bit reader of its own: it peeks and drops the same widths as the
+// shared reader would, so that the input is refilled at the same codes.
+template <ExplodeVariant Variant>
+UnzipResult ExplodeCodes(LocalBitReader& reader, const HuffmanTables* literal,
+                         const HuffmanTables& length, const HuffmanTables& distance) {
+    int32_t remaining = Unzip.UncompressedSize;
+    while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
+        const bool isLiteral = reader.Take(1);
+        if (isLiteral) {
+            remaining--;
+            uint8_t byte;
+            if constexpr (Variant.LiteralTree) {
+                const HuffmanEntry* entry =
+                    HuffmanWalk<true>(literal->Table, uint32_t(literal->LookupBits), reader);
+                if (!entry) return ResultBadData;
+                byte = uint8_t(entry->Value);
+            } else {
+                byte = uint8_t(reader.Take(8));
+            }
+            if (!PutByte(byte)) return ResultWriteFailed;
+            continue;
+        }
+        const auto low = uint16_t(reader.Take(Variant.LowDistanceBits));
+        const HuffmanEntry* distanceEntry =
+            HuffmanWalk<true>(distance.Table, uint32_t(distance.LookupBits), reader);
+        if (!distanceEntry) return ResultBadData;
+        const uint32_t distanceBack = low + distanceEntry->Value;
+        const HuffmanEntry* lengthEntry =
+            HuffmanFind<true>(length.Table, uint32_t(length.LookupBits), reader);
+        if (!lengthEntry) return ResultBadData;
+        // The code, then its extra bits (Bits counts both).
+        reader.Drop(uint8_t(lengthEntry->Bits - lengthEntry->Op));
+        const uint32_t count = lengthEntry->Value + reader.Take(lengthEntry->Op);
+        remaining -= int32_t(count);
+        if (!CopyMatch(distanceBack, count)) return ResultWriteFailed;
+    }
+    if (Unzip.Aborted) return ResultAborted;
+    if (!FinishWindow()) return ResultWriteFailed;
+    return Unzip.InputEnded ? ResultReadFailed : ResultOk;
 }
 
 template <ExplodeVariant Variant>
 UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& length,
                         const HuffmanTables& distance) {
     StartWindow();
-    int32_t remaining = Unzip.UncompressedSize;
-    while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
-        const bool isLiteral = TakeBits(1);
-        if (isLiteral) {
-            remaining--;
-            uint8_t byte;
-            if constexpr (Variant.LiteralTree) {
-                const HuffmanEntry* entry = Decode(*literal);
-                if (!entry) return ResultBadData;
-                byte = uint8_t(entry->Value);
-            } else {
-                byte = uint8_t(TakeBits(8));
-            }
-            if (!PutByte(byte)) return ResultWriteFailed;
-            continue;
-        }
-        const uint16_t low = uint16_t(TakeBits(Variant.LowDistanceBits));
-        const HuffmanEntry* distanceEntry = Decode(distance);
-        if (!distanceEntry) return ResultBadData;
-        const uint32_t distance = low + distanceEntry->Value;
-        SharedBitReader reader;
-        const HuffmanEntry* lengthEntry =
-            HuffmanFind<true>(length.Table, uint32_t(length.LookupBits), reader);
-        if (!lengthEntry) return ResultBadData;
-        const uint32_t count = lengthEntry->Value + TakeExtraBits(lengthEntry);
-        remaining -= int32_t(count);
-        if (!CopyMatch(distance, count)) return ResultWriteFailed;
-    }
-    if (Unzip.Aborted) return ResultAborted;
-    if (!FinishWindow()) return ResultWriteFailed;
-    return Unzip.InputEnded ? ResultReadFailed : ResultOk;
+    LocalBitReader reader;
+    const UnzipResult result = ExplodeCodes<Variant>(reader, literal, length, distance);
+    reader.Leave();
+    return result;
 }
 
 UnzipResult ExplodeLit8K(const HuffmanTables& literal, const HuffmanTables& length,
