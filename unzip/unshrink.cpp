@@ -17,10 +17,10 @@
 //   longer one can only come from a circular chain in a corrupt stream and is refused;
 // - a code with a known length (Length not 0) is in use only through codes of known length
 //   down to its first byte, all in use, so no clear frees any of them while it is in use and
-//   its string stays the one first output at its Position: it is copied from there like a
-//   match while that lies in the window, instead of walked. A code defined on a free prefix
-//   (every stream makes one after a partial clear, naming the code before the clear) or on a
-//   prefix of unknown length has an unknown length and is walked.
+//   its string stays the one output at its Position (where it was output last): it is
+//   copied from there like a match while that lies in the window, instead of walked. A code defined
+//   on a free prefix (every stream makes one after a partial clear, naming the code before the
+//   clear) or on a prefix of unknown length has an unknown length and is walked.
 #include "unzip/decoders.h"
 #include "unzip/input.h"
 #include "unzip/lentblock.h"
@@ -60,7 +60,7 @@ int16_t HighestCodeInUse;
 struct ShrinkTables {
     uint16_t Prefix[TableEntries]; // entry of code c at c - FirstTableCode
     uint8_t Suffix[TableEntries];
-    // The code's string length, 0 when unknown, and the output offset where it was first
+    // The code's string length, 0 when unknown, and the output offset where it was last
     // output. A member's output stays below 4 GiB (its declared size is under 2 GiB, and
     // decoding stops at the first block past it), so the offsets do not wrap.
     uint16_t Length[TableEntries];
@@ -216,15 +216,27 @@ UnzipResult DecodeCodes(LocalBitReader& reader) {
                 known = previousLength + 1;
                 from = start - previousLength;
             }
+            // The window holds all output since its last write-out, at least WindowSize bytes:
+            // a string that ends before the block does is copied from anywhere in it, one
+            // that crosses a flush from no further back than WindowSize.
             const uint32_t distance = start - from;
-            if (known != 0 && distance <= WindowSize) {
+            if (known != 0 && distance <= Unzip.WindowPos &&
+                (known < WindowRoom() || distance <= WindowSize)) {
                 firstByte = Unzip.Window[Unzip.WindowPos - distance];
-                if (!CopyMatch(distance, known)) return ResultWriteFailed;
+                if (known < WindowRoom()) {
+                    CopyWithin(Unzip.Window + Unzip.WindowPos, distance, known);
+                    Unzip.WindowPos += known;
+                } else if (!CopyMatch(distance, known)) {
+                    return ResultWriteFailed;
+                }
                 length = known;
             } else {
                 const UnzipResult walked = WalkString(code, previousCode, firstByte, length);
                 if (walked != ResultOk) return walked;
             }
+            // An in-use code's string was just output here again: later copies of it reach
+            // back no further than this, and so stay in the window.
+            if (Prefix(code) >= 0) Tables->Position[code - FirstTableCode] = start;
         }
         if (NextFreeCode < TableFull) {
             const int16_t entry = NextFreeCode;
