@@ -136,11 +136,6 @@ bool KnownString(int16_t previousCode) {
            (Prefix(uint16_t(previousCode)) >= 0 && Length(uint16_t(previousCode)) != 0);
 }
 
-// The output offset of the next byte: the bytes of the closed blocks and of the open one.
-uint32_t OutputOffset() {
-    return uint32_t(Unzip.BytesWritten) + Unzip.WindowPos - (Unzip.WindowMark - WindowSize);
-}
-
 // Writes the string of a table code by walking its prefixes onto the decode stack: an
 // in-use code's string, or for a free code the previous string and its first byte. Sets
 // firstByte and length; bad data for a string longer than the stack.
@@ -175,8 +170,9 @@ UnzipResult DecodeCodes(LocalBitReader& reader) {
     uint8_t firstByte = uint8_t(previousCode);
     if (!PutByte(firstByte)) return ResultWriteFailed;
     // The strings lie one after the other in the output: the previous one ends where the
-    // next one starts.
+    // next one starts, at the count of bytes output.
     uint32_t previousLength = 1;
+    uint32_t output = 1;
     // 64 bits: a 32-bit count of the member's bits would overflow from 256 MiB on.
     int64_t bitBudget = int64_t(Unzip.CompressedSize) * 8 - FirstCodeSize;
 
@@ -200,7 +196,7 @@ UnzipResult DecodeCodes(LocalBitReader& reader) {
             }
             continue;
         }
-        const uint32_t start = OutputOffset();
+        const uint32_t start = output;
         uint32_t length = 1;
         if (code < ControlCode) {
             firstByte = uint8_t(code);
@@ -253,6 +249,7 @@ UnzipResult DecodeCodes(LocalBitReader& reader) {
         }
         previousCode = int16_t(code);
         previousLength = length;
+        output += length;
     }
     if (Unzip.Aborted) return ResultAborted;
     return FinishWindow() ? ResultOk : ResultWriteFailed;
