@@ -16,6 +16,7 @@
 #include "unzip/zipformat.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -74,41 +75,136 @@ bool ReadTree(uint16_t symbols, uint16_t simpleCount, const uint16_t* bases, con
     return tree.Build(lengths.data(), symbols, simpleCount, bases, extras, lookupBits) == 0;
 }
 
-// The decoding loop, on a bit reader of its own: it peeks and drops the same widths as the
-// shared reader would, so that the input is refilled at the same codes.
+// The trees of one member; literal is none without a literal tree.
+struct ExplodeTrees {
+    const HuffmanTables* Literal;
+    const HuffmanTables& Length;
+    const HuffmanTables& Distance;
+};
+
+// One symbol: a literal byte, or a match (Length not 0).
+struct ExplodeSymbol {
+    uint8_t Byte;
+    uint32_t Distance;
+    uint32_t Length;
+};
+
+// Decodes one symbol through a Reader (see HuffmanFindFrom), which it asks for the same
+// widths as the shared reader would be asked. False for an invalid code.
+template <ExplodeVariant Variant, class Reader>
+[[gnu::always_inline]] inline bool DecodeSymbol(Reader& reader, const ExplodeTrees& trees,
+                                                ExplodeSymbol& symbol) {
+    symbol.Length = 0;
+    if (reader.Take(1)) {
+        if constexpr (Variant.LiteralTree) {
+            const HuffmanEntry* entry = HuffmanWalk<true>(
+                trees.Literal->Table, uint32_t(trees.Literal->LookupBits), reader);
+            if (!entry) return false;
+            symbol.Byte = uint8_t(entry->Value);
+        } else {
+            symbol.Byte = uint8_t(reader.Take(8));
+        }
+        return true;
+    }
+    const uint32_t low = reader.Take(Variant.LowDistanceBits);
+    const HuffmanEntry* distance =
+        HuffmanWalk<true>(trees.Distance.Table, uint32_t(trees.Distance.LookupBits), reader);
+    if (!distance) return false;
+    symbol.Distance = low + distance->Value;
+    const HuffmanEntry* length =
+        HuffmanFind<true>(trees.Length.Table, uint32_t(trees.Length.LookupBits), reader);
+    if (!length) return false;
+    // The code, then its extra bits (Bits counts both).
+    reader.Drop(uint8_t(length->Bits - length->Op));
+    symbol.Length = length->Value + reader.Take(length->Op);
+    return true;
+}
+
+// The most bits one symbol takes: a flag, 7 low distance bits, a distance code and a length
+// code of up to 16 bits each, and 8 extra bits; a lookup asks for no more than that ahead of
+// what the symbol takes. A full load of the reader holds 56.
+constexpr uint32_t MaxSymbolBits = 1 + 7 + 16 + 16 + 8;
+static_assert(MaxSymbolBits <= 56);
+// The longest match (63 + 3, and 255 more from the extra bits) and its copy's overrun: with
+// more room than this before the block's end, no symbol fills the block.
+constexpr uint32_t FastRoom = 63 + 3 + 255 + CopyOverrun;
+
+// Decodes symbols while InBuf holds a full load of the reader and the window more than
+// FastRoom, so that no symbol refills the input (where Aborted and InputEnded change) or
+// fills the block: every bit a symbol asks for is loaded before it, and its output is
+// written without a check. Stops when a symbol is invalid (false) or before one that might
+// not fit.
 template <ExplodeVariant Variant>
-UnzipResult ExplodeCodes(LocalBitReader& reader, const HuffmanTables* literal,
-                         const HuffmanTables& length, const HuffmanTables& distance) {
-    int32_t remaining = Unzip.UncompressedSize;
-    while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
-        const bool isLiteral = reader.Take(1);
-        if (isLiteral) {
+bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, int32_t& remaining) {
+    // The reader's state in locals, which the compiler keeps in registers (the output's byte
+    // stores could reach the reader's own), written back on leaving.
+    uint64_t bits = reader.Bits;
+    uint32_t count = reader.Count;
+    const uint8_t* in = Unzip.InBuf + Unzip.InPos;
+    const uint8_t* const lastLoad = Unzip.InBuf + Unzip.InLast + 1 - int32_t(sizeof bits);
+    // The walk's reader: every bit that it may ask for is already loaded.
+    struct {
+        uint64_t& Bits;
+        uint32_t& Count;
+        uint64_t Peek(uint8_t) const { return Bits; }
+        void Drop(uint8_t n) {
+            Bits >>= n;
+            Count -= n;
+        }
+        uint32_t Take(uint8_t n) {
+            const auto taken = uint32_t(Bits) & MaskBits[n];
+            Drop(n);
+            return taken;
+        }
+    } loaded{bits, count};
+    uint8_t* out = Unzip.Window + Unzip.WindowPos;
+    uint8_t* const outLimit = Unzip.Window + Unzip.WindowMark - FastRoom;
+    bool valid = true;
+    while (remaining > 0 && out < outLimit && in <= lastLoad) {
+        // The reader's full load (LocalBitReader::LoadFull).
+        uint64_t bytes;
+        std::memcpy(&bytes, in, sizeof bytes);
+        bits |= bytes << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+        ExplodeSymbol symbol{};
+        if (!DecodeSymbol<Variant>(loaded, trees, symbol)) {
+            valid = false;
+            break;
+        }
+        if (symbol.Length == 0) {
             remaining--;
-            uint8_t byte;
-            if constexpr (Variant.LiteralTree) {
-                const HuffmanEntry* entry =
-                    HuffmanWalk<true>(literal->Table, uint32_t(literal->LookupBits), reader);
-                if (!entry) return ResultBadData;
-                byte = uint8_t(entry->Value);
-            } else {
-                byte = uint8_t(reader.Take(8));
-            }
-            if (!PutByte(byte)) return ResultWriteFailed;
+            *out++ = symbol.Byte;
             continue;
         }
-        const auto low = uint16_t(reader.Take(Variant.LowDistanceBits));
-        const HuffmanEntry* distanceEntry =
-            HuffmanWalk<true>(distance.Table, uint32_t(distance.LookupBits), reader);
-        if (!distanceEntry) return ResultBadData;
-        const uint32_t distanceBack = low + distanceEntry->Value;
-        const HuffmanEntry* lengthEntry =
-            HuffmanFind<true>(length.Table, uint32_t(length.LookupBits), reader);
-        if (!lengthEntry) return ResultBadData;
-        // The code, then its extra bits (Bits counts both).
-        reader.Drop(uint8_t(lengthEntry->Bits - lengthEntry->Op));
-        const uint32_t count = lengthEntry->Value + reader.Take(lengthEntry->Op);
-        remaining -= int32_t(count);
-        if (!CopyMatch(distanceBack, count)) return ResultWriteFailed;
+        remaining -= int32_t(symbol.Length);
+        CopyWithin(out, symbol.Distance, symbol.Length);
+        out += symbol.Length;
+    }
+    reader.Bits = bits;
+    reader.Count = count;
+    Unzip.InPos = int16_t(in - Unzip.InBuf);
+    Unzip.WindowPos = uint32_t(out - Unzip.Window);
+    return valid;
+}
+
+// The decoding loop, on a bit reader of its own: it asks for the same widths as the shared
+// reader would be asked, so that the input is refilled at the same codes.
+template <ExplodeVariant Variant>
+UnzipResult ExplodeCodes(LocalBitReader& reader, const ExplodeTrees& trees) {
+    int32_t remaining = Unzip.UncompressedSize;
+    while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
+        if (!DecodeFast<Variant>(reader, trees, remaining)) return ResultBadData;
+        if (remaining <= 0) break;
+        ExplodeSymbol symbol{};
+        if (!DecodeSymbol<Variant>(reader, trees, symbol)) return ResultBadData;
+        if (symbol.Length == 0) {
+            remaining--;
+            if (!PutByte(symbol.Byte)) return ResultWriteFailed;
+            continue;
+        }
+        remaining -= int32_t(symbol.Length);
+        if (!CopyMatch(symbol.Distance, symbol.Length)) return ResultWriteFailed;
     }
     if (Unzip.Aborted) return ResultAborted;
     if (!FinishWindow()) return ResultWriteFailed;
@@ -120,7 +216,7 @@ UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& lengt
                         const HuffmanTables& distance) {
     StartWindow();
     LocalBitReader reader;
-    const UnzipResult result = ExplodeCodes<Variant>(reader, literal, length, distance);
+    const UnzipResult result = ExplodeCodes<Variant>(reader, {literal, length, distance});
     reader.Leave();
     return result;
 }

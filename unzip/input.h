@@ -88,16 +88,21 @@ struct LocalBitReader {
         return bits;
     }
 
-    void Load(uint8_t n) {
+    // Loads eight bytes at once when InBuf holds them, after which at least 56 bits are
+    // held; false, with nothing loaded, when it holds fewer.
+    bool LoadFull() {
         static_assert(std::endian::native == std::endian::little, "bits load little-endian");
-        if (Unzip.InLast + 1 - Unzip.InPos >= int32_t(sizeof(uint64_t))) {
-            uint64_t bytes;
-            std::memcpy(&bytes, Unzip.InBuf + Unzip.InPos, sizeof bytes);
-            Bits |= bytes << Count;
-            Unzip.InPos = int16_t(Unzip.InPos + int32_t((63 - Count) >> 3));
-            Count |= 56;
-            return;
-        }
+        if (Unzip.InLast + 1 - Unzip.InPos < int32_t(sizeof(uint64_t))) return false;
+        uint64_t bytes;
+        std::memcpy(&bytes, Unzip.InBuf + Unzip.InPos, sizeof bytes);
+        Bits |= bytes << Count;
+        Unzip.InPos = int16_t(Unzip.InPos + int32_t((63 - Count) >> 3));
+        Count |= 56;
+        return true;
+    }
+
+    void Load(uint8_t n) {
+        if (LoadFull()) return;
         while (Count < n) {
             if (Unzip.InPos > Unzip.InLast) RefillInput();
             Bits |= uint64_t(Unzip.InBuf[Unzip.InPos++]) << Count;
