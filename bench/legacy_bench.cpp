@@ -14,7 +14,8 @@
 // The fixtures are a few kilobytes: there both times are mostly process start-up, and they
 // get three times the runs as each is short and noisy.
 //
-//   legacy_bench [RUNS]   (7 runs by default)
+//   legacy_bench [RUNS [ZIPCHECK]]   (7 runs by default; the zipcheck of this build unless
+//                                     another is named, as scripts/bench names the host's)
 #include "bench/corpus.h"
 #include "bench/heapcount.h"
 #include "bench/processtime.h"
@@ -81,20 +82,20 @@ struct ProcessPair {
 
 // Runs each pair's two processes in turn, run after run, the first run uncounted, and prints
 // the medians and their ratio.
-void CompareProcesses(std::vector<ProcessPair>& pairs, int runs) {
+void CompareProcesses(std::vector<ProcessPair>& pairs, int runs, const std::string& zipcheck) {
     for (int run = 0; run <= 3 * runs; run++) {
         for (ProcessPair& p : pairs) {
             if (run > runs && !p.Small) continue;
-            const double ours = TimeProcess({VARDELINE_ZIPCHECK, "test", p.Archive}, p.OursOk);
+            const double ours = TimeProcess({zipcheck, "test", p.Archive}, p.OursOk);
             const double theirs = TimeProcess({"7zz", "t", p.Archive}, p.TheirsOk);
             if (run == 0) continue;
             p.Ours.push_back(ours);
             p.Theirs.push_back(theirs);
         }
     }
-    std::printf("whole process, `zipcheck test` against `7zz t` on the same archive, medians of "
-                "interleaved runs (%d, fixtures %d), time ratio this/7zz (goal <= 0.5):\n",
-                runs, 3 * runs);
+    std::printf("whole process, `zipcheck test` (%s) against `7zz t` on the same archive, medians "
+                "of interleaved runs (%d, fixtures %d), time ratio this/7zz (goal <= 0.5):\n",
+                zipcheck.c_str(), runs, 3 * runs);
     for (const ProcessPair& p : pairs) {
         std::printf("  %-34s ", p.Name.c_str());
         if (!p.OursOk || !p.TheirsOk) {
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
         const fs::path fixtures = VARDELINE_LEGACY_FIXTURES;
         pairs.emplace_back("PKZIP HWSHRINK.ZIP (shrunk)", fixtures / "HWSHRINK.ZIP", true);
         pairs.emplace_back("PKZIP HWIMPODE.ZIP (imploded)", fixtures / "HWIMPODE.ZIP", true);
-        CompareProcesses(pairs, runs);
+        CompareProcesses(pairs, runs, argc >= 3 ? argv[2] : VARDELINE_ZIPCHECK);
     } else {
         std::printf("7zz not found: no 7-Zip figures\n");
     }
