@@ -130,6 +130,12 @@ TEST(Unshrink, CraftedStreams) {
          {{300}, {'b'}, {256}, {2}, {300}},
          ",b"
          "bb"},
+        // The previous string is that of the free code 300, which was never output as a whole
+        // and so is walked: its never-set suffix 0 under the low byte of its free-list link
+        // (-301, 0xD3). The free code 301 is that, then the first byte before it, ",".
+        {"a free code after a free code walks the free entry",
+         {{300}, {301}},
+         std::string(",\xD3\x00,", 4)},
     };
     for (const Case& c : cases) {
         const Extracted got = ExtractOne(box, ShrunkMember(Codes(c.Stream), c.Content));
