@@ -90,13 +90,14 @@ struct ExplodeSymbol {
 };
 
 // Decodes one symbol through a Reader (see HuffmanFindFrom), which it asks for the same
-// widths as the shared reader would be asked. False for an invalid code.
-template <ExplodeVariant Variant, class Reader>
+// widths as the shared reader would be asked. False for an invalid code. Inlined where the
+// variant is a constant, it decodes that variant alone.
+template <class Reader>
 [[gnu::always_inline]] inline bool DecodeSymbol(Reader& reader, const ExplodeTrees& trees,
-                                                ExplodeSymbol& symbol) {
+                                                ExplodeVariant variant, ExplodeSymbol& symbol) {
     symbol.Length = 0;
     if (reader.Take(1)) {
-        if constexpr (Variant.LiteralTree) {
+        if (variant.LiteralTree) {
             const HuffmanEntry* entry = HuffmanWalk<true>(
                 trees.Literal->Table, uint32_t(trees.Literal->LookupBits), reader);
             if (!entry) return false;
@@ -106,7 +107,7 @@ template <ExplodeVariant Variant, class Reader>
         }
         return true;
     }
-    const uint32_t low = reader.Take(Variant.LowDistanceBits);
+    const uint32_t low = reader.Take(variant.LowDistanceBits);
     const HuffmanEntry* distance =
         HuffmanWalk<true>(trees.Distance.Table, uint32_t(trees.Distance.LookupBits), reader);
     if (!distance) return false;
@@ -134,8 +135,9 @@ constexpr uint32_t FastRoom = 63 + 3 + 255 + CopyOverrun;
 // fills the block: every bit a symbol asks for is loaded before it, and its output is
 // written without a check. Stops when a symbol is invalid (false) or before one that might
 // not fit.
-template <ExplodeVariant Variant>
-bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, int32_t& remaining) {
+template <bool LiteralTree>
+bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, uint8_t lowDistanceBits,
+                int32_t& remaining) {
     // The reader's state in locals, which the compiler keeps in registers (the output's byte
     // stores could reach the reader's own), written back on leaving.
     uint64_t bits = reader.Bits;
@@ -168,7 +170,7 @@ bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, int32_t& rema
         in += (63 - count) >> 3;
         count |= 56;
         ExplodeSymbol symbol{};
-        if (!DecodeSymbol<Variant>(loaded, trees, symbol)) {
+        if (!DecodeSymbol(loaded, trees, {LiteralTree, lowDistanceBits}, symbol)) {
             valid = false;
             break;
         }
@@ -188,16 +190,21 @@ bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, int32_t& rema
     return valid;
 }
 
+// The fast loop with or without the literal tree.
+using FastLoop = bool (*)(LocalBitReader&, const ExplodeTrees&, uint8_t, int32_t&);
+
 // The decoding loop, on a bit reader of its own: it asks for the same widths as the shared
-// reader would be asked, so that the input is refilled at the same codes.
-template <ExplodeVariant Variant>
-UnzipResult ExplodeCodes(LocalBitReader& reader, const ExplodeTrees& trees) {
+// reader would be asked, so that the input is refilled at the same codes. Symbols go through
+// the variant's fast loop wherever it can take them; the rest, a few near each block's end
+// and the input's, are decoded here for every variant alike, which keeps the code short.
+UnzipResult ExplodeCodes(LocalBitReader& reader, const ExplodeTrees& trees, ExplodeVariant variant,
+                         FastLoop fast) {
     int32_t remaining = Unzip.UncompressedSize;
     while (remaining > 0 && !Unzip.Aborted && !Unzip.InputEnded) {
-        if (!DecodeFast<Variant>(reader, trees, remaining)) return ResultBadData;
+        if (!fast(reader, trees, variant.LowDistanceBits, remaining)) return ResultBadData;
         if (remaining <= 0) break;
         ExplodeSymbol symbol{};
-        if (!DecodeSymbol<Variant>(reader, trees, symbol)) return ResultBadData;
+        if (!DecodeSymbol(reader, trees, variant, symbol)) return ResultBadData;
         if (symbol.Length == 0) {
             remaining--;
             if (!PutByte(symbol.Byte)) return ResultWriteFailed;
@@ -209,31 +216,6 @@ UnzipResult ExplodeCodes(LocalBitReader& reader, const ExplodeTrees& trees) {
     if (Unzip.Aborted) return ResultAborted;
     if (!FinishWindow()) return ResultWriteFailed;
     return Unzip.InputEnded ? ResultReadFailed : ResultOk;
-}
-
-template <ExplodeVariant Variant>
-UnzipResult ExplodeLoop(const HuffmanTables* literal, const HuffmanTables& length,
-                        const HuffmanTables& distance) {
-    StartWindow();
-    LocalBitReader reader;
-    const UnzipResult result = ExplodeCodes<Variant>(reader, {literal, length, distance});
-    reader.Leave();
-    return result;
-}
-
-UnzipResult ExplodeLit8K(const HuffmanTables& literal, const HuffmanTables& length,
-                         const HuffmanTables& distance) {
-    return ExplodeLoop<Lit8K>(&literal, length, distance);
-}
-UnzipResult ExplodeLit4K(const HuffmanTables& literal, const HuffmanTables& length,
-                         const HuffmanTables& distance) {
-    return ExplodeLoop<Lit4K>(&literal, length, distance);
-}
-UnzipResult ExplodeNoLit8K(const HuffmanTables& length, const HuffmanTables& distance) {
-    return ExplodeLoop<NoLit8K>(nullptr, length, distance);
-}
-UnzipResult ExplodeNoLit4K(const HuffmanTables& length, const HuffmanTables& distance) {
-    return ExplodeLoop<NoLit4K>(nullptr, length, distance);
 }
 
 } // namespace
@@ -262,8 +244,13 @@ UnzipResult Explode() {
                   distance))
         return ResultBadData;
 
-    if (literalTree)
-        return dictionary8K ? ExplodeLit8K(literal, length, distance)
-                            : ExplodeLit4K(literal, length, distance);
-    return dictionary8K ? ExplodeNoLit8K(length, distance) : ExplodeNoLit4K(length, distance);
+    const ExplodeVariant variant =
+        literalTree ? (dictionary8K ? Lit8K : Lit4K) : (dictionary8K ? NoLit8K : NoLit4K);
+    const FastLoop fast = literalTree ? DecodeFast<true> : DecodeFast<false>;
+    StartWindow();
+    LocalBitReader reader;
+    const UnzipResult result =
+        ExplodeCodes(reader, {literalTree ? &literal : nullptr, length, distance}, variant, fast);
+    reader.Leave();
+    return result;
 }
