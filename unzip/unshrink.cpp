@@ -104,15 +104,16 @@ void PartialClear() {
     // A corrupt stream can name a free code as a prefix: it is freed all the same.
     for (int32_t i = 0; i < inUse; i++) named[prefixes[i] & PrefixSlotMask] = 1;
     // Linked from the top down, the list comes out ascending, ahead of the codes above
-    // HighestCodeInUse (TableFull after 8191). Selections, not branches: they compile to
-    // conditional moves.
+    // HighestCodeInUse (TableFull after 8191). Masks, not selections: compilers turn those
+    // into the branches that mispredict.
     uint16_t* const entries = Tables->Prefix;
-    int32_t next = HighestCodeInUse + 1;
+    uint32_t next = uint32_t(HighestCodeInUse + 1);
     for (int32_t c = HighestCodeInUse; c >= FirstTableCode; c--) {
-        const uint16_t entry = entries[c - FirstTableCode];
-        const bool kept = (entry & FreeBit) == 0 && named[c] != 0;
-        entries[c - FirstTableCode] = kept ? entry : uint16_t(-next);
-        next = kept ? next : c;
+        const uint32_t entry = entries[c - FirstTableCode];
+        // All ones when c is in use and named, else zero.
+        const uint32_t kept = 0u - (uint32_t(named[c]) & ~(entry / FreeBit) & 1u);
+        entries[c - FirstTableCode] = uint16_t((entry & kept) | ((0u - next) & ~kept));
+        next = (next & kept) | (uint32_t(c) & ~kept);
     }
     NextFreeCode = int16_t(next);
     // Every freed code now holds a link, with its free bit set.
