@@ -246,15 +246,11 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
         const uint32_t distance = entry->Value + ExtraBits(take(entry), entry);
 
         // The next entry is looked up before the refill, from the bits left, so that the
-        // lookup need not wait for the refill's load; a match that left fewer bits than a
-        // lookup takes is refilled first.
-        if (count >= uint32_t(LiteralLookupBits)) {
-            lookUp();
-            refill();
-        } else {
-            refill();
-            lookUp();
-        }
+        // lookup need not wait for the refill's load. The refill before this match filled
+        // all 64 bits with the stream's next bits, and a match takes 48 at most: the lookup's
+        // bits are there even where the count says fewer, and the refill ORs equal values.
+        lookUp();
+        refill();
         CopyWithin(out, distance, length);
         out += length;
     }
