@@ -62,7 +62,8 @@ inline bool PutByte(uint8_t byte) {
 // Copies length bytes from distance bytes before `to` (1 to WindowSize) to `to`, giving what a
 // byte-by-byte copy in ascending order gives: a distance shorter than the length repeats the
 // bytes just written. Moves whole 16- or 8-byte words, so it may write up to CopyOverrun - 1
-// bytes past the end; each word reads only bytes written before it.
+// bytes past the end; each word reads only bytes written before it, and a period of 2 to 7
+// bytes is read once, its words made in a register.
 inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
     static_assert(std::endian::native == std::endian::little, "words hold bytes in order");
     uint8_t* const end = to + length;
@@ -86,14 +87,24 @@ inline void CopyWithin(uint8_t* to, uint32_t distance, uint32_t length) {
             to += 8;
         } while (to < end);
     } else {
-        // A short period: after eight bytes one by one, the source steps back by whole
-        // periods to 8 bytes or more behind (WholePeriods: the least multiple of the period
-        // that is 8 or more), and words repeat the same pattern.
-        static constexpr uint8_t WholePeriods[8] = {0, 8, 8, 9, 8, 10, 12, 14};
-        for (int i = 0; i < 8; i++) to[i] = from[i];
-        to += 8;
-        from = to - WholePeriods[distance];
-        for (; to < end; to += 8, from += 8) std::memcpy(to, from, 8);
+        // A short period. Reading back the bytes just written, word by word, would wait for
+        // each write to land; instead the first word is the period's bytes repeated, and each
+        // next word starts 8 mod period bytes further into the repetition: the word moved
+        // down by that many bytes, its top filled with the word moved up by the rest of the
+        // period (the two agree where they overlap, being a period apart).
+        static constexpr uint8_t Advance[8] = {0, 0, 0, 2, 0, 3, 2, 1}; // 8 mod period
+        uint64_t word;
+        std::memcpy(&word, to - 8, 8); // the history's last 8 bytes, ending with the period
+        word >>= 64 - 8 * distance;
+        word |= word << (8 * distance);
+        if (distance < 4) word |= word << (16 * distance);
+        const uint32_t down = 8 * Advance[distance];
+        const uint32_t up = 8 * distance - down;
+        do {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            word = word >> down | word << up;
+        } while (to < end);
     }
 }
 

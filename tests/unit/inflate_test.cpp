@@ -104,9 +104,10 @@ const Crafted Streams[] = {
      [](DeflateWriter& w) {
          w.BlockHeader(true, 1);
          w.Literals("quiz quiz ");
-         // Distances and lengths on each side of the sizes the copy works with (1, 4, 8),
-         // each match copying from bytes that are all different.
-         for (int distance : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 40})
+         // Distances and lengths on each side of the sizes the copy works with (1, 4, 8,
+         // 16), and every period that it repeats in a register (2 to 7), each match copying
+         // from bytes that are all different.
+         for (int distance : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 40})
              for (int length : {3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 33, 258}) {
                  w.Literals("0123456789abcdefghijklmnopqrstuvwxyzABCDE");
                  w.Match(length, distance);
