@@ -144,21 +144,7 @@ bool DecodeFast(LocalBitReader& reader, const ExplodeTrees& trees, uint8_t lowDi
     uint32_t count = reader.Count;
     const uint8_t* in = Unzip.InBuf + Unzip.InPos;
     const uint8_t* const lastLoad = Unzip.InBuf + Unzip.InLast + 1 - int32_t(sizeof bits);
-    // The walk's reader: every bit that it may ask for is already loaded.
-    struct {
-        uint64_t& Bits;
-        uint32_t& Count;
-        uint64_t Peek(uint8_t) const { return Bits; }
-        void Drop(uint8_t n) {
-            Bits >>= n;
-            Count -= n;
-        }
-        uint32_t Take(uint8_t n) {
-            const auto taken = uint32_t(Bits) & MaskBits[n];
-            Drop(n);
-            return taken;
-        }
-    } loaded{bits, count};
+    LoadedBits loaded{bits, count};
     uint8_t* out = Unzip.Window + Unzip.WindowPos;
     uint8_t* const outLimit = Unzip.Window + Unzip.WindowMark - FastRoom;
     bool valid = true;

@@ -133,16 +133,7 @@ uint32_t ExtraBits(uint64_t bits, const HuffmanEntry* entry) {
     uint8_t* const outLimit = blockEnd - FastRoom;
     constexpr uint64_t literalMask = MaskBits[LiteralLookupBits];
     constexpr uint64_t distanceMask = MaskBits[DistanceLookupBits];
-    // The walk's reader: every bit it may ask for is already in the local buffer.
-    struct {
-        uint64_t& Bits;
-        uint32_t& Count;
-        uint64_t Peek(uint8_t) const { return Bits; }
-        void Drop(uint8_t n) {
-            Bits >>= n;
-            Count -= n;
-        }
-    } reader{bits, count};
+    LoadedBits reader{bits, count};
 
     // Tops the buffer up to 56 bits at least with whole bytes. Each step ends with one
     // refill; the next symbol's first-level entry is looked up before it where the bits held

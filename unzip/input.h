@@ -119,3 +119,20 @@ struct LocalBitReader {
         Unzip.BitCount = uint8_t(Count);
     }
 };
+
+// The reader of a fast loop that holds the bit buffer in locals of its own and has loaded
+// every bit that a symbol may ask for before decoding it: a peek loads nothing.
+struct LoadedBits {
+    uint64_t& Bits;
+    uint32_t& Count;
+    uint64_t Peek(uint8_t) const { return Bits; }
+    void Drop(uint8_t n) {
+        Bits >>= n;
+        Count -= n;
+    }
+    uint32_t Take(uint8_t n) {
+        const auto taken = uint32_t(Bits) & MaskBits[n];
+        Drop(n);
+        return taken;
+    }
+};
