@@ -9,6 +9,7 @@ it runs out. close() ends the session's Wine processes and its Xvfb, which it st
 """
 import glob
 import os
+import re
 import shutil
 import signal
 import struct
@@ -146,6 +147,8 @@ class Session:
             shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
             self.wine("wineboot.exe", "-i", timeout=bound)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
+        if self.patience > 1:
+            self._name_no_debugger()
         # One session for every program of the run: Debian's server ends with its last
         # program, and each new session would boot again (wineboot --init), which under
         # emulation is slow and now and then never ends. The first session must be over
@@ -155,6 +158,21 @@ class Session:
         # withdrawn; unmanaged windows close at once.
         self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
                   "/f", timeout=60)
+
+    def _name_no_debugger(self):
+        """Under emulation the session's services now and then crash as they start, and the
+        debugger that Wine then starts, a new program under the emulator too, can wedge with
+        the crashed service waiting on it. With no debugger named, a crashed program ends at
+        once, as on Windows when none is registered. Edited while the server is down."""
+        path = os.path.join(self.env["WINEPREFIX"], "system.reg")
+        with open(path, "rb") as registry:
+            text = registry.read()
+        text, found = re.subn(rb'^"Debugger"="winedbg[^"\n]*"$', b'"Debugger"=""', text,
+                              flags=re.MULTILINE)
+        if found != 1:
+            raise SessionError("the prefix names no debugger to remove")
+        with open(path, "wb") as registry:
+            registry.write(text)
 
     def _end_stranded(self):
         """Ends every program of the prefix, also those whose server is gone."""
