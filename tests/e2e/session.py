@@ -134,20 +134,19 @@ class Session:
 
     def _make_prefix(self):
         # Under emulation the first boot takes 20 to 70 s, more on a busy machine, and now and
-        # then never ends (its programs wait on a server that has gone; cause not found) or ends
-        # with its setup incomplete (the emulator killed the setup program part-way: much of
-        # the registry is missing). Such a boot is ended and, once, made again from nothing,
-        # and the retry is printed.
+        # then never ends: its programs wait on a server that has gone (cause not found). Such
+        # a boot is ended and, once, made again from nothing, and the retry is printed.
         bound = 120 if self.patience == 1 else 360
-        for attempt in (1, 2):
-            problem = self._boot(bound)
-            if problem is None:
-                break
-            if attempt == 2:
-                raise SessionError("the prefix's first boot failed twice (%s)" % problem)
-            print("RETRY: the prefix's first boot: %s; made again" % problem)
+        try:
+            self.wine("wineboot.exe", "-i", timeout=bound)
+        except subprocess.TimeoutExpired:
+            if self.patience == 1:
+                raise
+            print("RETRY: the prefix's first boot did not end within %d s; made again" % bound)
             self._end_stranded()
             shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
+            self.wine("wineboot.exe", "-i", timeout=bound)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
         if self.patience > 1:
             self._name_no_debugger()
         # One session for every program of the run: Debian's server ends with its last
@@ -160,44 +159,21 @@ class Session:
         self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
                   "/f", timeout=60)
 
-    def _boot(self, bound):
-        """Makes the prefix; what went wrong under emulation, or None."""
-        env = self.env
-        if self.patience > 1:
-            # Without a display: with one, the emulated setup lost its end in most boots tried.
-            env = {name: value for name, value in env.items() if name != "DISPLAY"}
-        try:
-            subprocess.run([self.loader, "wineboot.exe", "-i"], env=env, timeout=bound,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run([WINESERVER, "-w"], env=env, timeout=bound)
-        except subprocess.TimeoutExpired:
-            if self.patience == 1:
-                raise
-            return "no end within %d s" % bound
-        if self.patience == 1:
-            return None
-        with open(os.path.join(self.env["WINEPREFIX"], "system.reg"), "rb") as registry:
-            text = registry.read()
-        # The setup's last keys: OLE's settings and the shell's classes, without which COM
-        # fails in later programs, and the debugger's, edited below.
-        wanted = (rb"[Software\\Microsoft\\OLE]", rb"[Software\\Classes\\.lnk]",
-                  rb"\\CurrentVersion\\AeDebug]")
-        if not all(key in text for key in wanted):
-            return "its setup did not run to its end"
-        return None
-
     def _name_no_debugger(self):
         """Under emulation the session's services now and then crash as they start, and the
         debugger that Wine then starts, a new program under the emulator too, can wedge with
         the crashed service waiting on it. With no debugger named, a crashed program ends at
-        once, as on Windows when none is registered. Edited while the server is down."""
+        once, as on Windows when none is registered. Edited while the server is down; a boot
+        whose setup stopped part-way (it happens with a display) has no such key yet, and Wine
+        reads one added at the file's end."""
         path = os.path.join(self.env["WINEPREFIX"], "system.reg")
         with open(path, "rb") as registry:
             text = registry.read()
         text, found = re.subn(rb'^"Debugger"="winedbg[^"\n]*"$', b'"Debugger"=""', text,
                               flags=re.MULTILINE)
-        if found != 1:
-            raise SessionError("the prefix names no debugger to remove")
+        if not found:
+            text += (b'\n[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\AeDebug]\n'
+                     b'"Debugger"=""\n')
         with open(path, "wb") as registry:
             registry.write(text)
 
