@@ -149,15 +149,31 @@ class Session:
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
         if self.patience > 1:
             self._name_no_debugger()
-        # One session for every program of the run: Debian's server ends with its last
-        # program, and each new session would boot again (wineboot --init), which under
-        # emulation is slow and now and then never ends. The first session must be over
-        # before this: a server already running refuses -p and stays short-lived.
-        subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
-        # Without a window manager Wine waits two seconds for each managed window to be
-        # withdrawn; unmanaged windows close at once.
-        self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N",
-                  "/f", timeout=60)
+        self._start_session()
+
+    def _start_session(self):
+        """Starts the one session that every program of the run shares: Debian's server ends
+        with its last program, and each new session would boot again (wineboot --init), which
+        under emulation is slow and now and then never ends. The first session must be over
+        before this: a server already running refuses -p and stays short-lived. Under
+        emulation a session's services now and then wedge as they start ("wineserver
+        crashed"), and its first program with them: the session is then ended and, once,
+        started again, and the retry is printed."""
+        for attempt in (1, 2):
+            subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
+            try:
+                # Without a window manager Wine waits two seconds for each managed window to
+                # be withdrawn; unmanaged windows close at once.
+                self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                          "/d", "N", "/f", timeout=60)
+                return
+            except subprocess.TimeoutExpired:
+                if self.patience == 1 or attempt == 2:
+                    raise
+                print("RETRY: the session's first program did not end within 60 s; the "
+                      "session was started again")
+                self._end_stranded()
+                subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
 
     def _name_no_debugger(self):
         """Under emulation the session's services now and then crash as they start, and the
