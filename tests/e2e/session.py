@@ -137,15 +137,10 @@ class Session:
         # then never ends: its programs wait on a server that has gone (cause not found). Such
         # a boot is ended and, once, made again from nothing, and the retry is printed.
         bound = 120 if self.patience == 1 else 360
-        try:
-            self.wine("wineboot.exe", "-i", timeout=bound)
-        except subprocess.TimeoutExpired:
-            if self.patience == 1:
-                raise
-            print("RETRY: the prefix's first boot did not end within %d s; made again" % bound)
-            self._end_stranded()
-            shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
-            self.wine("wineboot.exe", "-i", timeout=bound)
+        self._once_more(
+            lambda: self.wine("wineboot.exe", "-i", timeout=bound),
+            "the prefix's first boot did not end within %d s; made again" % bound,
+            lambda: shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True))
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=bound)
         if self.patience > 1:
             self._name_no_debugger()
@@ -159,21 +154,32 @@ class Session:
         emulation a session's services now and then wedge as they start ("wineserver
         crashed"), and its first program with them: the session is then ended and, once,
         started again, and the retry is printed."""
-        for attempt in (1, 2):
+
+        def start():
             subprocess.run([WINESERVER, "-p"], env=self.env, timeout=60, check=True)
-            try:
-                # Without a window manager Wine waits two seconds for each managed window to
-                # be withdrawn; unmanaged windows close at once.
-                self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
-                          "/d", "N", "/f", timeout=60)
-                return
-            except subprocess.TimeoutExpired:
-                if self.patience == 1 or attempt == 2:
-                    raise
-                print("RETRY: the session's first program did not end within 60 s; the "
-                      "session was started again")
-                self._end_stranded()
-                subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
+            # Without a window manager Wine waits two seconds for each managed window to be
+            # withdrawn; unmanaged windows close at once.
+            self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d",
+                      "N", "/f", timeout=60)
+
+        self._once_more(
+            start, "the session's first program did not end within 60 s; the session was "
+            "started again",
+            lambda: subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60))
+
+    def _once_more(self, step, retry_message, clean_up):
+        """Runs step; under emulation, a step that does not end in time is ended with every
+        program of the prefix, cleaned up after, and run once more, and the retry is
+        printed."""
+        try:
+            step()
+        except subprocess.TimeoutExpired:
+            if self.patience == 1:
+                raise
+            print("RETRY: " + retry_message)
+            self._end_stranded()
+            clean_up()
+            step()
 
     def _name_no_debugger(self):
         """Under emulation the session's services now and then crash as they start, and the
