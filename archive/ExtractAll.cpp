@@ -1,12 +1,13 @@
 // The extract-all driver: the whole directory is listed and closed first, and the archive is
 // refused as a whole when its directory is damaged or its members share bytes; then each
 // member is extracted in directory order. A member whose name is unsafe, whose directory
-// entry points to ZIP64 fields or declares 2 GiB or more, or whose local record disagrees
-// with its entry, is refused; every other member that fails leaves no output and the next
-// one is tried.
+// entry points to ZIP64 fields or declares 2 GiB or more, whose local record disagrees
+// with its entry, or whose way below the destination goes through a link, is refused; every other
+// member that fails leaves no output and the next one is tried.
 #include "archive/ExtractAll.h"
 #include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
+#include "platform/folders.h"
 #include "unzip/folders.h"
 #include <algorithm>
 #include <string>
@@ -58,6 +59,18 @@ std::string SharedBytes(const char* ArchivePath, const MemberList& List) {
     return {};
 }
 
+// Whether a folder of the member's path below DestFolder is a link or other reparse point:
+// the installer runs elevated, and a write through one lands wherever it points.
+bool LinkOnTheWay(const char* DestFolder, const std::string& Name) {
+    for (size_t end = Name.find('\\'); end != std::string::npos; end = Name.find('\\', end + 1)) {
+        uint32_t attributes = 0;
+        if (Platform::GetAttributes((DestFolder + Name.substr(0, end)).c_str(), attributes) != 0)
+            return false; // a missing level has no levels below it either
+        if (attributes & Platform::AttributeReparsePoint) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string ArchiveRefusal(const char* ArchivePath, const MemberList& List, const ListingEnd& End) {
@@ -82,6 +95,8 @@ const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
 const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
                           const char* DestFolder) {
     if (const char* reason = RefusalReason(Item, DestFolder)) return reason;
+    if (LinkOnTheWay(DestFolder, Item.Name))
+        return "a folder on the member's way is a link or reparse point, which is never followed";
     // A folder entry is created from its name alone: its local record is never read.
     if (IsFolderEntry(Item)) return nullptr;
     Platform::ClosingFile archive;

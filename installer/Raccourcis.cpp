@@ -1,16 +1,15 @@
 // CreateShortcut: the link's fields are set first, then its folder is chosen and the file
-// saved. The shell folders are read from the legacy "Shell Folders" values of the Explorer
-// key. Everything it holds (the link's interfaces, the registry key) is released by RAII on
-// every way out, the registry's errors included.
+// saved. The shell folders are the all-users known folders: the installer runs elevated, and
+// the current user's "Shell Folders" values, which that user writes unelevated, could send
+// an administrator's write anywhere.
 //
 // The Start menu's programs folder was "programmes" below the Start menu in the French
-// Windows of old; since Vista it is "Programs" on disk, and its place is the "Programs" value
-// beside "Start Menu". A sub-folder asked below "programmes" goes below that value instead
-// when the Start menu has no "programmes" folder, so that the link lands where the Start menu
-// shows it.
+// Windows of old; since Vista it is "Programs" on disk, a known folder of its own. A
+// sub-folder asked below "programmes" goes below it when the Start menu has no "programmes"
+// folder, so that the link lands where the Start menu shows it.
 #include "installer/Raccourcis.h"
 #include "platform/folders.h"
-#include "platform/registry.h"
+#include "platform/knownfolders.h"
 #include "platform/shelllink.h"
 #include "unzip/folders.h"
 #include <cctype>
@@ -19,8 +18,6 @@
 
 namespace {
 
-constexpr const char* ExplorerKey = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";
-constexpr const char* ShellFolders = "Shell Folders";
 constexpr const char* LegacyProgramsFolder = "programmes";
 
 std::string Text(const char* text) {
@@ -43,21 +40,27 @@ bool IsLegacyProgramsFolder(const std::string& name) {
 
 // The folder that receives a Start-menu link: subfolder below the Start menu, or, for a
 // subfolder below a "programmes" folder that the Start menu lacks, the rest of it below the
-// programs folder. Empty when the registry gives no folder to start from.
-std::string StartMenuFolder(const Platform::TRegIniFile& registry, const std::string& subfolder) {
-    const std::string startMenu = registry.ReadString(ShellFolders, "Start Menu", "");
+// programs folder. Empty when the system gives no folder to start from.
+std::string StartMenuFolder(const std::string& subfolder) {
+    const std::string startMenu = Platform::KnownFolderPath(Platform::KnownFolder::CommonStartMenu);
     if (startMenu.empty()) return "";
     const size_t firstEnd = subfolder.find('\\');
     if (firstEnd == std::string::npos || !IsLegacyProgramsFolder(subfolder.substr(0, firstEnd)) ||
         FolderExists((startMenu + "\\" + subfolder.substr(0, firstEnd)).c_str()))
         return startMenu + "\\" + subfolder;
-    const std::string programs = registry.ReadString(ShellFolders, "Programs", "");
+    const std::string programs = Platform::KnownFolderPath(Platform::KnownFolder::CommonPrograms);
     return programs.empty() ? "" : programs + subfolder.substr(firstEnd);
+}
+
+bool IsReparsePoint(const std::string& path) {
+    uint32_t attributes = 0;
+    return Platform::GetAttributes(path.c_str(), attributes) == 0 &&
+           (attributes & Platform::AttributeReparsePoint);
 }
 
 } // namespace
 
-void CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
+bool CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
                     const char* WorkingFolder, const char* Folder, const char* StartMenuSubfolder,
                     bool InStartMenu, bool OnDesktop) {
     Platform::ShellLink link;
@@ -67,19 +70,20 @@ void CreateShortcut(const char* LinkName, const char* Target, const char* Argume
     if (workingFolder.empty()) workingFolder = FolderPart(Text(Target));
     link.SetWorkingDirectory(workingFolder.c_str());
 
-    const Platform::TRegIniFile registry(ExplorerKey);
     std::string linkFolder = Text(Folder);
     if (linkFolder.empty()) {
-        if (OnDesktop) linkFolder = registry.ReadString(ShellFolders, "Desktop", "");
+        if (OnDesktop) linkFolder = Platform::KnownFolderPath(Platform::KnownFolder::PublicDesktop);
         if (InStartMenu) {
-            linkFolder = StartMenuFolder(registry, Text(StartMenuSubfolder));
+            linkFolder = StartMenuFolder(Text(StartMenuSubfolder));
             // Makes the last level only; it fails harmlessly when the folder exists.
             if (!linkFolder.empty()) Platform::CreateFolder(linkFolder.c_str());
         }
     }
-    // No folder to put it in (no flag, or no shell folder in the registry): the name would be
-    // a drive-less "\name.lnk" at the root of whatever drive is current, so nothing is saved.
-    if (linkFolder.empty()) return;
+    // No folder to put it in: the name would be a drive-less "\name.lnk" at the root of
+    // whatever drive is current, so nothing is saved.
+    if (linkFolder.empty() || !FolderExists(linkFolder.c_str())) return false;
     // The separator goes in even after a folder that ends with one.
-    link.Save((linkFolder + "\\" + Text(LinkName) + ".lnk").c_str());
+    const std::string fileName = linkFolder + "\\" + Text(LinkName) + ".lnk";
+    if (IsReparsePoint(linkFolder) || IsReparsePoint(fileName)) return false;
+    return link.Save(fileName.c_str());
 }

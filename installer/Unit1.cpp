@@ -1,14 +1,21 @@
 // The installer window's controls, handlers and install sequence.
 //
 // The sequence tests the temporary file's writing and the extraction's count of members
-// not installed; the results of the folder creation, the resource lookup, the deletion and
-// the shortcuts are not examined. An install that left members behind, or whose archive
-// could not be read (a missing payload among others) or was refused as damaged, still makes
-// both shortcuts and enables the buttons, so that the user can quit or write to the author,
-// but says what went wrong in place of "Installation terminée." and leaves the progress bar
-// short of the end. A platform error that ends the sequence early is shown in the error box;
-// then the status says which step could not be done, and QUITTER and the mail button are
-// enabled, so that the user is never left before a window that cannot be closed.
+// not installed; the results of the folder creation, the resource lookup and the deletion
+// are not examined. An install that left members behind, or whose archive could not be read
+// (a missing payload among others) or was refused as damaged, still makes both shortcuts and
+// enables the buttons, so that the user can quit or write to the author, but says what went
+// wrong in place of "Installation terminée." and leaves the progress bar short of the end;
+// so does a shortcut that could not be made. A platform error that ends the sequence early
+// is shown in the error box; then the status says which step could not be done, and QUITTER
+// and the mail button are enabled, so that the user is never left before a window that
+// cannot be closed.
+//
+// The program runs elevated, so what the unelevated user can change is not trusted: the
+// payload is written into a private folder of its own and checked against its build-time
+// SHA-256 before anything is installed, no folder of the install is reached through a link,
+// the links go to the all-users folders, and the buttons start nothing with the installer's
+// rights (a box tells the user what to open when the desktop's shell cannot start it).
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
@@ -18,62 +25,109 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/privatefile.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
 #include "unzip/pathlimits.h"
+#include <cctype>
+#include <string>
 
 namespace {
 
 constexpr const char* InstallFolder = "C:\\Program files\\Tirvo\\Vardeline\\";
+// The install folder's levels below Program files, from the top: none may be a link.
+constexpr const char* InstallFolderLevels[] = {"C:\\Program files\\Tirvo",
+                                               "C:\\Program files\\Tirvo\\Vardeline"};
 constexpr const char* PayloadType = "ZIP";
 constexpr uint16_t PayloadId = 1;
+// The payload's SHA-256 as 64 hexadecimal digits, taken when the executable was built.
+constexpr const char* PayloadDigestType = "SHA256";
 constexpr const char* TempFileName = "Zip.dat";
 constexpr const char* Title = "Vardeline";
 constexpr const char* FinishedText = "Installation terminée.";
 // French puts a no-break space before a colon, so that the colon never starts a line.
 constexpr const char* UnreadableText = "Installation impossible\u00A0: archive illisible.";
 // The status after a step raised an error, by the step; the error box has told the cause.
+constexpr const char* FolderRefusedText = "Installation impossible\u00A0: dossier refusé.";
 constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.dat non écrit.";
 constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
 constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
-// A damaged directory, or members that share bytes: nothing of such an archive is installed.
+// A damaged directory, members that share bytes, or a payload that is not the one built in:
+// nothing of such an archive is installed.
 constexpr const char* DamagedText = "Installation impossible\u00A0: archive altérée.";
-constexpr const char* QuizProgram = "TIRVO.EXE";
+// Every member installed, but a link's folder could not be found or made, or it was a link.
+constexpr const char* LinkMissingText = "Pack installé, raccourci non créé.";
+constexpr const char* QuizProgramPath = "C:\\program files\\tirvo\\TIRVO.EXE";
 constexpr const char* QuizFolder = "C:\\program files\\tirvo";
 constexpr const char* ShortcutName = "Tirvo";
 constexpr const char* ShortcutTarget = "C:\\program files\\tirvo\\tirvo.exe";
 constexpr const char* ShortcutStartIn = "C:\\program files\\tirvo\\";
 constexpr const char* StartMenuSubfolder = "programmes\\Tirvo";
+constexpr const char* MailScheme = "mailto:";
 
 constexpr Ui::FontModel ButtonFont{"MS Sans Serif", 13, Ui::Navy, true};
 
-// Writes the payload in one piece; a failure to create, write all of it or close raises
-// the platform's I/O error, after the file was closed if it had been created.
-void WriteTempFile(const std::string& path, const Platform::ResourceBytes& payload) {
-    Platform::File file;
-    if (const uint32_t code = Platform::CreateWrite(path.c_str(), file))
-        throw Platform::IoError(code);
-    uint32_t code = 0;
-    // A missing payload has no bytes to hand to the write: the file simply stays empty.
-    if (payload.Size > 0) {
-        uint32_t written = 0;
-        code = Platform::Write(file, payload.Data, payload.Size, written);
-        if (code == 0 && written < payload.Size) code = Platform::ErrorDiskFull;
-    }
-    const uint32_t closeCode = Platform::Close(file);
-    if (code != 0) throw Platform::IoError(code);
-    if (closeCode != 0) throw Platform::IoError(closeCode);
+std::string Quoted(const std::string& path) {
+    return "«\u00A0" + path + "\u00A0»";
 }
 
-// The temporary file in folder; without a folder, in the current folder, named by its full
-// path: the extractor changes the current folder when it walks into folders it makes, and
-// the file must still be found for the next member and for its deletion.
-std::string TempFilePath(const std::string& folder) {
-    if (!folder.empty()) return folder + TempFileName;
-    char path[PathBufferSize];
-    if (Platform::ToEnginePath(TempFileName, path, sizeof path)) return path;
-    return TempFileName;
+// Raises the platform's error naming the first level of the install folder that is a link
+// or reparse point: an administrator's write through it would land wherever it points.
+void RefuseLinkedInstallFolder() {
+    for (const char* level : InstallFolderLevels)
+        if (Platform::ReachFolder(level) == Platform::FolderReach::ThroughLink)
+            throw Platform::Error("Le dossier " + Quoted(level) +
+                                  " est un lien ou un point d’analyse\u00A0: rien n’y est "
+                                  "installé");
+}
+
+// Raises the platform's error when folder cannot receive the private folder of the payload:
+// none reported, not a full path, too long, missing, or reached through a link. The current
+// folder is never used in its place.
+void RefuseUnusableTempFolder(const std::string& folder) {
+    if (folder.empty())
+        throw Platform::Error("Le système n’indique aucun dossier temporaire utilisable");
+    const std::string named = "Le dossier temporaire " + Quoted(folder);
+    const bool fullPath = folder.size() >= 3 &&
+                          std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+                          folder[2] == '\\';
+    if (!fullPath) throw Platform::Error(named + " n’est pas un chemin complet");
+    if (Utf16Length(folder) + Platform::PrivateFileRoom > MaxPathUnits)
+        throw Platform::Error(named + " a un chemin trop long");
+    switch (Platform::ReachFolder(folder)) {
+    case Platform::FolderReach::Missing: throw Platform::Error(named + " n’existe pas");
+    case Platform::FolderReach::ThroughLink:
+        throw Platform::Error(named + " passe par un lien ou un point d’analyse");
+    case Platform::FolderReach::Direct: break;
+    }
+}
+
+// Makes the private file in folder and writes the payload into it in one piece; a failure to
+// make it or to write all of it raises the platform's I/O error naming the file. The file
+// stays open for the extraction; its owner deletes it on every way out.
+void WriteTempFile(Platform::PrivateFile& file, const std::string& folder,
+                   const Platform::ResourceBytes& payload) {
+    if (const uint32_t code = file.Create(folder, TempFileName))
+        throw Platform::IoError(code, file.FailedPath());
+    // A missing payload has no bytes to hand to the write: the file simply stays empty.
+    if (payload.Size == 0) return;
+    uint32_t written = 0;
+    uint32_t code = Platform::Write(file.Opened(), payload.Data, payload.Size, written);
+    if (code == 0 && written < payload.Size) code = Platform::ErrorDiskFull;
+    if (code != 0) throw Platform::IoError(code, file.Path());
+}
+
+// Whether the bytes read back from the file are those built into the program, by the SHA-256
+// taken at build time. A missing payload has nothing to check: no archive is found in it.
+bool PayloadIntact(Platform::PrivateFile& file, Platform::ModuleHandle module,
+                   const Platform::ResourceBytes& payload) {
+    if (payload.Size == 0) return true;
+    const Platform::ResourceBytes digest =
+        Platform::FindResourceBytes(module, PayloadDigestType, PayloadId);
+    const std::string expected(static_cast<const char*>(digest.Data), digest.Size);
+    const std::string found = Platform::Sha256Hex(file.Opened());
+    return !found.empty() && found == expected;
 }
 
 // The status for an install that missed members, singular or plural. Short enough for the
@@ -81,6 +135,12 @@ std::string TempFilePath(const std::string& folder) {
 std::string IncompleteText(int32_t notInstalled) {
     if (notInstalled == 1) return "1 fichier n’a pas pu être installé.";
     return std::to_string(notInstalled) + " fichiers n’ont pas pu être installés.";
+}
+
+bool FileExists(const char* path) {
+    uint32_t attributes = 0;
+    return Platform::GetAttributes(path, attributes) == 0 &&
+           !(attributes & Platform::AttributeFolder);
 }
 
 // Clears the running mark however Timer1Timer leaves, also by an error.
@@ -142,20 +202,42 @@ void TForm1::QuitterClick() {
     Platform::TerminateApplication();
 }
 
+// The contact buttons and LANCER hand their target to the shell as the user; where the
+// desktop's shell cannot be reached, nothing is started with the installer's rights and a
+// box tells the user what to open.
 void TForm1::SiteClick() {
     const std::string address = Unscramble(ScramblingKey, ScrambledSiteAddress);
-    Platform::ShellOpen(Window->Handle(), address.c_str(), "", "");
+    if (!Platform::ShellOpen(Window->Handle(), address.c_str(), "", ""))
+        Platform::ShowInformationBox(Platform::ApplicationTitle(),
+                                     "Le navigateur n’a pas pu être ouvert sans les droits "
+                                     "d’administrateur. Ouvrez vous-même l’adresse\u00A0: " +
+                                         address);
     Platform::TerminateApplication();
 }
 
 void TForm1::MailClick() {
     const std::string address = Unscramble(ScramblingKey, ScrambledMailAddress);
-    Platform::ShellOpen(Window->Handle(), address.c_str(), "", "");
+    if (!Platform::ShellOpen(Window->Handle(), address.c_str(), "", "")) {
+        const bool scheme = address.starts_with(MailScheme);
+        Platform::ShowInformationBox(
+            Platform::ApplicationTitle(),
+            "La messagerie n’a pas pu être ouverte sans les droits d’administrateur. Écrivez "
+            "vous-même à\u00A0: " +
+                address.substr(scheme ? std::char_traits<char>::length(MailScheme) : 0));
+    }
     Platform::TerminateApplication();
 }
 
 void TForm1::LancerClick() {
-    Platform::ShellOpen(Window->Handle(), QuizProgram, "", QuizFolder);
+    if (!FileExists(QuizProgramPath))
+        Platform::ShowInformationBox(Platform::ApplicationTitle(),
+                                     "Le programme " + Quoted(QuizProgramPath) +
+                                         " est introuvable\u00A0: il n’a pas été lancé.");
+    else if (!Platform::ShellOpen(Window->Handle(), QuizProgramPath, "", QuizFolder))
+        Platform::ShowInformationBox(Platform::ApplicationTitle(),
+                                     "Le programme n’a pas pu être lancé sans les droits "
+                                     "d’administrateur. Lancez vous-même\u00A0: " +
+                                         std::string(QuizProgramPath));
     Platform::TerminateApplication();
 }
 
@@ -182,36 +264,46 @@ void TForm1::Timer1Timer() {
 // The steps of the install; failedText follows them, to say which one a raised error ended.
 void TForm1::InstallSequence(const char*& failedText) {
     Timer1->SetEnabled(false);
+    failedText = FolderRefusedText;
+    RefuseLinkedInstallFolder();
     Platform::CreateFolder(InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
-    const std::string tempFile = TempFilePath(GetTempFolder());
-    WriteTempFile(tempFile, Platform::FindResourceBytes(module, PayloadType, PayloadId));
+    failedText = TempFileFailedText;
+    const std::string tempFolder = GetTempFolder();
+    RefuseUnusableTempFolder(tempFolder);
+    const Platform::ResourceBytes payload =
+        Platform::FindResourceBytes(module, PayloadType, PayloadId);
+    Platform::PrivateFile tempFile;
+    WriteTempFile(tempFile, tempFolder, payload);
     failedText = ExtractionFailedText;
-    const int32_t notInstalled = ExtractAll(tempFile.c_str(), InstallFolder);
+    const int32_t notInstalled = PayloadIntact(tempFile, module, payload)
+                                     ? ExtractAll(tempFile.Path().c_str(), InstallFolder)
+                                     : ArchiveDamaged;
     Progress->SetPosition(33);
     Progress->Repaint();
-    Platform::DeleteFileAt(tempFile.c_str());
+    tempFile.Delete();
     failedText = ShortcutFailedText;
-    CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
-                   StartMenuSubfolder, true, false);
+    bool linksMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
+                                    StartMenuSubfolder, true, false);
     Progress->SetPosition(66);
     Progress->Repaint();
-    CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr, nullptr, false,
-                   true);
-    if (notInstalled == 0)
-        Lcours->SetCaption(FinishedText);
-    else if (notInstalled == ArchiveUnreadable)
+    linksMade &= CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
+                                nullptr, false, true);
+    if (notInstalled == ArchiveUnreadable)
         Lcours->SetCaption(UnreadableText);
     else if (notInstalled == ArchiveDamaged)
         Lcours->SetCaption(DamagedText);
-    else
+    else if (notInstalled != 0)
         Lcours->SetCaption(IncompleteText(notInstalled));
+    else
+        Lcours->SetCaption(linksMade ? FinishedText : LinkMissingText);
     Lcours->Repaint();
     Lancer->SetEnabled(true);
     Site->SetEnabled(true);
     Quitter->SetEnabled(true);
     Mail->SetEnabled(true);
-    if (notInstalled != 0) return; // the bar stays short of the end: the install is not whole
+    // The bar stays short of the end when the install is not whole.
+    if (notInstalled != 0 || !linksMade) return;
     Progress->SetPosition(100);
     Progress->Repaint();
 }

@@ -25,6 +25,8 @@ bool TerminationRequested();
 
 // Shows a modal box with caption and text and the error icon; returns when it is closed.
 void ShowErrorBox(const std::string& caption, const std::string& text);
+// The same with the information icon, for what the user is told to do.
+void ShowInformationBox(const std::string& caption, const std::string& text);
 
 // The error box's text for an error message: a full stop is appended when it has none.
 std::string ErrorBoxText(std::string_view message);

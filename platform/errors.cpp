@@ -12,7 +12,10 @@ std::string IoErrorText(uint32_t code) {
     case 100: return "Lecture au-delà de la fin de fichier";
     case ErrorDiskFull: return "Disque plein";
     case 106: return "Saisie numérique incorrecte";
-    default: return "Erreur E/S " + std::to_string(code);
+    default: {
+        const std::string system = SystemMessage(code);
+        return system.empty() ? "Erreur E/S " + std::to_string(code) : system;
+    }
     }
 }
 

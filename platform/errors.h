@@ -22,12 +22,20 @@ class Error : public std::exception {
 
 constexpr uint32_t ErrorDiskFull = 101; // also a write that stored fewer bytes than asked
 
-// The text the error box shows for an I/O error code, without the final full stop.
+// The system's own text for an error code or HRESULT, in the user's language, without its
+// final full stop; empty when the system has none.
+std::string SystemMessage(uint32_t code);
+
+// The text the error box shows for an I/O error code, without the final full stop: the
+// platform's own texts for the usual codes, else the system's message, else the bare code.
 std::string IoErrorText(uint32_t code);
 
 class IoError : public Error {
   public:
     explicit IoError(uint32_t code) : Error(IoErrorText(code)), Code(code) {}
+    // Names the file or folder that the failed operation was made on.
+    IoError(uint32_t code, const std::string& path)
+        : Error(path + "\u00A0: " + IoErrorText(code)), Code(code) {}
     uint32_t Code;
 };
 

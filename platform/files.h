@@ -16,7 +16,7 @@ struct File {
     bool IsOpen() const { return Handle != -1; }
 };
 
-// Opens an existing file for reading; others may read and write it meanwhile.
+// Opens an existing file for reading; others may read, write and delete it meanwhile.
 uint32_t OpenRead(const char* path, File& file);
 // Creates a new empty file for writing, replacing one of the same name.
 uint32_t CreateWrite(const char* path, File& file);

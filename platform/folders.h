@@ -5,6 +5,8 @@
 namespace Platform {
 
 constexpr uint32_t AttributeFolder = 0x10;
+// A link, junction or other reparse point; the program follows none where it writes.
+constexpr uint32_t AttributeReparsePoint = 0x400;
 
 uint32_t CreateFolder(const char* path);     // one level, default security
 uint32_t SetCurrentFolder(const char* path); // process-wide

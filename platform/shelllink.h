@@ -1,6 +1,6 @@
 // The shell-link COM object (CLSID_ShellLink) through its IShellLinkW and IPersistFile
 // interfaces, held from construction to destruction. COM must be open on the calling thread.
-// The setters and Save report nothing: their callers do not look at the results.
+// The setters report nothing: their callers do not look at the results.
 #pragma once
 #include <memory>
 
@@ -19,8 +19,8 @@ class ShellLink {
     void SetPath(const char* path);
     void SetWorkingDirectory(const char* folder);
     // Writes the link to fileName (UTF-8, like every text given here) without making it the
-    // object's current file.
-    void Save(const char* fileName);
+    // object's current file; false when it could not be written.
+    bool Save(const char* fileName);
 
   private:
     struct Interfaces;

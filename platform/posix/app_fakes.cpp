@@ -2,6 +2,7 @@
 // and record into, the variables of app_fakes.h.
 #include "platform/posix/app_fakes.h"
 #include "platform/application.h"
+#include "platform/knownfolders.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
@@ -15,9 +16,12 @@ std::string ProgramPath;
 std::vector<std::string> ModulesAsked;
 std::map<std::pair<std::string, uint16_t>, std::string> Resources;
 std::optional<std::string> TempFolder;
+std::map<KnownFolder, std::string> KnownFolders;
 std::vector<ShellOpenCall> ShellOpens;
+bool ShellStartsAsUser = true;
 int Terminations = 0;
 std::vector<ErrorBox> ErrorBoxes;
+std::vector<ErrorBox> InformationBoxes;
 
 // The one module the host program has.
 constexpr ModuleHandle ProgramModuleHandle = 0x400000;
@@ -27,9 +31,12 @@ void Reset() {
     ModulesAsked.clear();
     Resources.clear();
     TempFolder.reset();
+    KnownFolders.clear();
     ShellOpens.clear();
+    ShellStartsAsUser = true;
     Terminations = 0;
     ErrorBoxes.clear();
+    InformationBoxes.clear();
 }
 
 } // namespace AppFakes
@@ -58,9 +65,16 @@ uint32_t TempFolderPath(char* buffer, uint32_t size) {
     return length;
 }
 
-void ShellOpen(WindowHandle owner, const char* file, const char* parameters,
+std::string KnownFolderPath(KnownFolder folder) {
+    const auto found = AppFakes::KnownFolders.find(folder);
+    return found == AppFakes::KnownFolders.end() ? std::string() : found->second;
+}
+
+bool ShellOpen(WindowHandle owner, const char* file, const char* parameters,
                const char* directory) {
+    if (!AppFakes::ShellStartsAsUser) return false;
     AppFakes::ShellOpens.push_back({owner, file, parameters, directory});
+    return true;
 }
 
 void TerminateApplication() {
@@ -73,6 +87,10 @@ bool TerminationRequested() {
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
     AppFakes::ErrorBoxes.push_back({caption, text});
+}
+
+void ShowInformationBox(const std::string& caption, const std::string& text) {
+    AppFakes::InformationBoxes.push_back({caption, text});
 }
 
 } // namespace Platform

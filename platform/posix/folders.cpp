@@ -29,9 +29,14 @@ uint32_t SetCurrentFolder(const char* path) {
 uint32_t GetAttributes(const char* path, uint32_t& attributes) {
     const auto host = Posix::HostPath(path);
     if (!host) return Posix::ErrorPathNotFound;
+    // A symbolic link stands for a reparse point: Windows gives the link's own attributes,
+    // its target's type among them.
+    struct stat own;
+    if (::lstat(host->c_str(), &own) != 0) return Posix::ErrorFromErrno(errno, *host);
+    const uint32_t reparse = S_ISLNK(own.st_mode) ? AttributeReparsePoint : 0;
     struct stat info;
-    if (::stat(host->c_str(), &info) != 0) return Posix::ErrorFromErrno(errno, *host);
-    attributes = S_ISDIR(info.st_mode) ? AttributeFolder : AttributeArchive;
+    if (::stat(host->c_str(), &info) != 0) info = own; // a link to nothing
+    attributes = reparse | (S_ISDIR(info.st_mode) ? AttributeFolder : AttributeArchive);
     if (!(info.st_mode & S_IWUSR)) attributes |= AttributeReadOnly;
     return 0;
 }

@@ -1,7 +1,11 @@
-// The shell-link object on the host: it keeps what it is told and, on Save, adds the link to
-// the fakes' saved links; every call goes to the journal. It never fails.
+// The shell-link object on the host: it keeps what it is told and, on Save, writes a file of
+// that name and adds the link to the fakes' saved links; every call goes to the journal. Its
+// save fails as Windows' does where the file cannot be written.
 #include "platform/shelllink.h"
+#include "platform/posix/paths.h"
 #include "platform/posix/shell_fakes.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -32,10 +36,16 @@ void ShellLink::SetWorkingDirectory(const char* folder) {
     Held->Link.WorkingDirectory = folder;
 }
 
-void ShellLink::Save(const char* fileName) {
+bool ShellLink::Save(const char* fileName) {
     Fakes::Journal.push_back(std::string("ShellLink.Save ") + fileName);
+    const auto host = Posix::HostPath(fileName);
+    const int fd =
+        host ? ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    if (fd < 0) return false;
+    ::close(fd);
     Held->Link.FileName = fileName;
     Fakes::SavedLinks.push_back(Held->Link);
+    return true;
 }
 
 } // namespace Platform

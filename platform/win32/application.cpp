@@ -31,4 +31,9 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
                   MB_OK | MB_ICONERROR);
 }
 
+void ShowInformationBox(const std::string& caption, const std::string& text) {
+    ::MessageBoxW(::GetActiveWindow(), Wide(text.c_str()).c_str(), Wide(caption.c_str()).c_str(),
+                  MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace Platform

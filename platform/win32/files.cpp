@@ -17,9 +17,12 @@ static uint32_t Opened(HANDLE handle, File& file) {
     return 0;
 }
 
+// Sharing deletion too: the installer holds its payload open for deletion when it closes,
+// and a file so held opens only for those that share its deletion.
 uint32_t OpenRead(const char* path, File& file) {
-    return Opened(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+    return Opened(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
 }
 

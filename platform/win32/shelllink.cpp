@@ -15,14 +15,9 @@ namespace Platform {
 
 namespace {
 
-// The system's message for an HRESULT without its trailing blanks and full stop (the error
-// box adds its own), or "Erreur OLE" with the code when the system has none.
+// The system's message for an HRESULT, or "Erreur OLE" with the code when it has none.
 std::string OleErrorText(HRESULT code) {
-    wchar_t buffer[256];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(code), 0, buffer, 256, nullptr);
-    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.')) --length;
-    if (length > 0) return Utf8(buffer, int(length));
+    if (std::string text = SystemMessage(static_cast<uint32_t>(code)); !text.empty()) return text;
     // Formatted by hand: the C library's formatter would be the largest part of the program.
     std::string fallback = "Erreur OLE ";
     for (int shift = 28; shift >= 0; shift -= 4)
@@ -63,8 +58,8 @@ void ShellLink::SetWorkingDirectory(const char* folder) {
     Held->Link->SetWorkingDirectory(Wide(folder).c_str());
 }
 
-void ShellLink::Save(const char* fileName) {
-    Held->File->Save(Wide(fileName).c_str(), FALSE);
+bool ShellLink::Save(const char* fileName) {
+    return SUCCEEDED(Held->File->Save(Wide(fileName).c_str(), FALSE));
 }
 
 } // namespace Platform

@@ -1,17 +1,20 @@
 // The installer window's logic with fake controls and the host's platform fakes: the install
 // sequence's steps in order with their arguments, what the world looks like at each of them,
 // repaints during and after a run, installs that miss members or cannot read their archive,
-// a step's failure shown in the error box and then in the window, the temporary folder's rules and
-// the buttons.
+// a payload changed after it was written, a step's failure shown in the error box and then in
+// the window, the temporary folder's rules, links on the way, and the buttons.
 #include "installer/Unit1.h"
+#include "platform/files.h"
 #include "platform/posix/app_fakes.h"
 #include "platform/posix/hooks.h"
 #include "platform/posix/shell_fakes.h"
+#include "platform/privatefile.h"
 #include "tests/host/fake_toolkit.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/zipwriter.h"
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -21,26 +24,22 @@ namespace {
 using Platform::AppFakes::ErrorBoxes;
 using Platform::Fakes::SavedLinks;
 
-const std::string ShellFolders =
-    "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr uint32_t TypeString = 1;
 const std::string Installed = "Program files\\Tirvo\\Vardeline\\";
 const std::string Finished = "Installation terminée.";
 const std::string Target = "C:\\program files\\tirvo\\tirvo.exe";
 const std::string StartIn = "C:\\program files\\tirvo\\";
+const std::string TempFileFailed = "Installation impossible\u00A0: Zip.dat non écrit.";
 
 // The events of one whole run of the sequence, in order.
 const std::vector<std::string> RunEvents = {
-    "Timer1.Enabled=0",           "Progress.Position=33",
-    "Progress.Repaint",           "delete C:\\Temp\\Zip.dat",
-    "Progress.Position=66",       "Progress.Repaint",
-    "Lcours.Caption=" + Finished, "Lcours.Repaint",
-    "Lancer.Enabled=1",           "Site.Enabled=1",
-    "Quitter.Enabled=1",          "Mail.Enabled=1",
-    "Progress.Position=100",      "Progress.Repaint",
+    "Timer1.Enabled=0", "Progress.Position=33",       "Progress.Repaint", "Progress.Position=66",
+    "Progress.Repaint", "Lcours.Caption=" + Finished, "Lcours.Repaint",   "Lancer.Enabled=1",
+    "Site.Enabled=1",   "Quitter.Enabled=1",          "Mail.Enabled=1",   "Progress.Position=100",
+    "Progress.Repaint",
 };
 
 const std::string Unreadable = "Installation impossible\u00A0: archive illisible.";
+const std::string Damaged = "Installation impossible\u00A0: archive altérée.";
 
 // The events of a run that missed members: the same steps, the status saying so, and no
 // last move of the progress bar.
@@ -52,20 +51,29 @@ std::vector<std::string> ShortRunEvents(const std::string& status) {
     return events;
 }
 
+// The SHA-256 of bytes by the platform's hashing, as the build takes the payload's.
+std::string Sha256HexOf(const Sandbox& box, const std::string& bytes) {
+    box.Write("digest.bin", bytes);
+    Platform::ClosingFile file;
+    if (Platform::OpenRead(box.Path("digest.bin").c_str(), file.File) != 0) return {};
+    return Platform::Sha256Hex(file.File);
+}
+
 class InstallerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Platform::Fakes::Reset();
         Platform::AppFakes::Reset();
         Box.Write("Temp\\keep", "");
-        Box.Write("Bureau\\keep", "");
-        Box.Write("Menu\\programmes\\keep", "");
+        Box.Write("Public\\Bureau\\keep", "");
+        Box.Write("Tous\\Menu\\programmes\\keep", "");
         Box.Write("Program files\\Tirvo\\keep", "");
-        auto& folders = Platform::Fakes::Registry[ShellFolders];
-        folders["Desktop"] = {TypeString, Box.Path("Bureau") + '\0'};
-        folders["Start Menu"] = {TypeString, Box.Path("Menu") + '\0'};
+        auto& folders = Platform::AppFakes::KnownFolders;
+        folders[Platform::KnownFolder::PublicDesktop] = Box.Path("Public\\Bureau");
+        folders[Platform::KnownFolder::CommonStartMenu] = Box.Path("Tous\\Menu");
+        folders[Platform::KnownFolder::CommonPrograms] = Box.Path("Tous\\Menu\\Programs");
         Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
-        Platform::AppFakes::Resources[{"ZIP", 1}] = Payload;
+        SetPayload(Payload);
         // Deletions go through after being recorded, in their place among the window's events.
         Platform::Hooks::OnDelete = [this](const char* path) {
             Toolkit.Record(std::string("delete ") + path);
@@ -82,6 +90,29 @@ class InstallerTest : public ::testing::Test {
         Window = std::make_unique<TForm1>(Toolkit);
         Toolkit.Events.clear();
         return *Window;
+    }
+
+    // The payload built into the program, with the digest the build takes of it.
+    void SetPayload(const std::string& payload) const {
+        Platform::AppFakes::Resources[{"ZIP", 1}] = payload;
+        Platform::AppFakes::Resources[{"SHA256", 1}] = Sha256HexOf(Box, payload);
+    }
+
+    // Whether a private folder of the run holds the payload's file now.
+    bool TempFileThere() const {
+        for (const auto& entry : std::filesystem::directory_iterator(Box.Native("Temp")))
+            if (entry.path().filename().string().starts_with("Vardeline-") &&
+                std::filesystem::exists(entry.path() / "Zip.dat"))
+                return true;
+        return false;
+    }
+
+    // The temporary folder holds what it held before the run, and nothing of the run.
+    void ExpectTempFolderClean() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Box.Native("Temp")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"keep"});
     }
 
     void ExpectInstalledState() const {
@@ -104,7 +135,7 @@ class InstallerTest : public ::testing::Test {
         for (const auto& [caption, enabled] : Toolkit.ButtonEnabled)
             EXPECT_TRUE(enabled) << caption;
         EXPECT_EQ(SavedLinks.size(), 2u);
-        EXPECT_FALSE(Box.Exists("Temp\\Zip.dat"));
+        ExpectTempFolderClean();
         EXPECT_FALSE(Toolkit.TimerEnabled);
         EXPECT_TRUE(ErrorBoxes.empty());
     }
@@ -142,8 +173,8 @@ TEST_F(InstallerTest, APaintArmsTheTimerAndItsEventRunsTheFourteenStepsInOrder) 
     };
     std::vector<Moment> moments;
     Toolkit.OnEvent = [&](const std::string& event) {
-        moments.push_back({event, Box.Exists("Temp\\Zip.dat"),
-                           Box.Exists(Installed + "QUESTION.TXT"), SavedLinks.size()});
+        moments.push_back(
+            {event, TempFileThere(), Box.Exists(Installed + "QUESTION.TXT"), SavedLinks.size()});
     };
     std::vector<uint32_t> writes;
     bool folderMadeBeforeWriting = false;
@@ -161,7 +192,7 @@ TEST_F(InstallerTest, APaintArmsTheTimerAndItsEventRunsTheFourteenStepsInOrder) 
     expected.insert(expected.end(), RunEvents.begin(), RunEvents.end());
     EXPECT_EQ(Toolkit.Events, expected);
     // Steps 2 to 5: the install folder made first, the program's own module looked up,
-    // then the whole payload written in one piece.
+    // then the whole payload written in one piece into the run's private folder.
     EXPECT_TRUE(folderMadeBeforeWriting);
     EXPECT_EQ(Platform::AppFakes::ModulesAsked, std::vector<std::string>{"Vardeline.exe"});
     ASSERT_FALSE(writes.empty());
@@ -185,9 +216,10 @@ TEST_F(InstallerTest, APaintArmsTheTimerAndItsEventRunsTheFourteenStepsInOrder) 
     EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "Combien font 6 x 7 ?");
     EXPECT_EQ(Box.Read(Installed + "SCORES.DAT"), PatternBytes(5000));
     ASSERT_EQ(SavedLinks.size(), 2u);
-    const Platform::Fakes::SavedLink startMenu{Box.Path("Menu\\programmes\\Tirvo\\Tirvo.lnk"),
+    const Platform::Fakes::SavedLink startMenu{Box.Path("Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk"),
                                                Target, "", StartIn};
-    const Platform::Fakes::SavedLink desktop{Box.Path("Bureau\\Tirvo.lnk"), Target, "", StartIn};
+    const Platform::Fakes::SavedLink desktop{Box.Path("Public\\Bureau\\Tirvo.lnk"), Target, "",
+                                             StartIn};
     for (const auto& [saved, wanted] :
          {std::pair{SavedLinks[0], startMenu}, std::pair{SavedLinks[1], desktop}}) {
         EXPECT_EQ(saved.FileName, wanted.FileName);
@@ -196,6 +228,7 @@ TEST_F(InstallerTest, APaintArmsTheTimerAndItsEventRunsTheFourteenStepsInOrder) 
         EXPECT_EQ(saved.WorkingDirectory, wanted.WorkingDirectory);
     }
     ExpectInstalledState();
+    ExpectTempFolderClean();
     EXPECT_FALSE(Toolkit.TimerEnabled);
     EXPECT_TRUE(ErrorBoxes.empty());
     EXPECT_EQ(Platform::AppFakes::Terminations, 0);
@@ -254,17 +287,41 @@ TEST_F(InstallerTest, ARepaintOfTheFinishedWindowRunsTheWholeSequenceAgain) {
 TEST_F(InstallerTest, AMissingPayloadEndsWithAnUnreadableArchiveAndBothLinks) {
     Platform::AppFakes::Resources.clear();
     MakeWindow();
-    bool tempFileEmpty = false;
+    bool tempFileWritten = false;
     Toolkit.OnEvent = [&](const std::string& event) {
-        if (event == "Progress.Position=33")
-            tempFileEmpty = Box.Exists("Temp\\Zip.dat") && Box.Read("Temp\\Zip.dat").empty();
+        if (event == "Progress.Position=33") tempFileWritten = TempFileThere();
     };
     Toolkit.Paint();
     Toolkit.FireTimer();
 
-    EXPECT_TRUE(tempFileEmpty);
+    EXPECT_TRUE(tempFileWritten);
     EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
     ExpectIncompleteState(Unreadable);
+}
+
+// The payload read back is checked against the digest taken at build time before anything is
+// installed: a byte changed after the write (or a program without the digest) installs
+// nothing and says the archive is damaged.
+TEST_F(InstallerTest, APayloadThatIsNotTheOneBuiltInInstallsNothing) {
+    for (const bool digestMissing : {false, true}) {
+        SCOPED_TRACE(digestMissing ? "no digest" : "a changed byte");
+        Toolkit.Events.clear();
+        SavedLinks.clear();
+        if (digestMissing) {
+            Platform::AppFakes::Resources.erase({"SHA256", 1});
+        } else {
+            // The bytes as the temporary file holds them once another process wrote into it.
+            std::string changed = Payload;
+            changed[changed.find("Combien")] = 'K';
+            Platform::AppFakes::Resources[{"SHA256", 1}] = Sha256HexOf(Box, changed);
+        }
+        MakeWindow();
+        Toolkit.Paint();
+        Toolkit.FireTimer();
+        EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
+        EXPECT_FALSE(Box.Exists(Installed + "SCORES.DAT"));
+        ExpectIncompleteState(Damaged);
+    }
 }
 
 enum class Loss {
@@ -286,7 +343,7 @@ class LossTest : public InstallerTest, public ::testing::WithParamInterface<Loss
 
 TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
     const LossCase& c = GetParam();
-    auto& payload = Platform::AppFakes::Resources[{"ZIP", 1}];
+    std::string payload = Payload;
     if (c.Make == Loss::OneMemberBlocked) Box.Write(Installed + "SCORES.DAT\\keep", "");
     if (c.Make == Loss::UnsafeNameAndBadCrc) {
         ZipMember damaged = StoredMember("SCORES.DAT", PatternBytes(5000));
@@ -302,6 +359,7 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
         const size_t first = payload.find("PK\x01\x02");
         payload[payload.find("PK\x01\x02", first + 4) + 3] = 9;
     }
+    SetPayload(payload);
     MakeWindow();
     Toolkit.Paint();
     Toolkit.FireTimer();
@@ -312,7 +370,7 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
 
     // Once the fault is gone, the run that a repaint starts ends as a whole install.
     std::filesystem::remove_all(Box.Native("Program files/Tirvo/Vardeline"));
-    payload = Payload;
+    SetPayload(Payload);
     Toolkit.Paint();
     ASSERT_TRUE(Toolkit.FireTimer());
     ExpectInstalledState();
@@ -329,26 +387,49 @@ INSTANTIATE_TEST_SUITE_P(
                                "2 fichiers n’ont pas pu être installés.", false},
                       LossCase{"NotAnArchive", Loss::NotAnArchive,
                                "Installation impossible\u00A0: archive illisible.", false},
-                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory,
-                               "Installation impossible\u00A0: archive altérée.", false}),
+                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory, Damaged.c_str(),
+                               false}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.Shows); });
 
-TEST_F(InstallerTest, WithoutATemporaryFolderZipDatLiesInTheCurrentFolderAndIsDeleted) {
-    // A member in a folder that the archive does not list makes the extractor walk into
-    // the install folders, which changes the current folder for the members after it.
-    Platform::AppFakes::Resources[{"ZIP", 1}] =
-        BuildZip({StoredMember("IMAGES/LOGO.BMP", "BM"), StoredMember("QUESTION.TXT", "?")});
-    Platform::AppFakes::TempFolder.reset();
-    Box.Write("Courant\\keep", "");
-    std::filesystem::current_path(Box.Native("Courant"));
-    MakeWindow();
-    Toolkit.Paint();
-    Toolkit.FireTimer();
-
-    EXPECT_EQ(Box.Read(Installed + "IMAGES\\LOGO.BMP"), "BM");
-    EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "?");
-    EXPECT_FALSE(Box.Exists("Courant\\Zip.dat"));
-    ExpectInstalledState();
+// The program runs elevated: what an earlier run or another process left at the old fixed
+// name of the temporary file is neither in the way nor followed.
+TEST_F(InstallerTest, LeftoversAtTheOldTemporaryNameNeitherBlockNorAreFollowed) {
+    Box.Write("Ailleurs\\victime.txt", "intact");
+    struct Case {
+        const char* Shows;
+        std::function<void()> Leave;
+    };
+    const Case cases[] = {
+        {"a folder", [this] { Box.Write("Temp\\Zip.dat\\keep", ""); }},
+        {"a read-only file",
+         [this] {
+             Box.Write("Temp\\Zip.dat", "ancien");
+             std::filesystem::permissions(Box.Native("Temp\\Zip.dat"),
+                                          std::filesystem::perms::owner_read);
+         }},
+        {"a link to another file",
+         [this] {
+             std::filesystem::create_symlink(Box.Native("Ailleurs\\victime.txt"),
+                                             Box.Native("Temp\\Zip.dat"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        std::filesystem::remove_all(Box.Native("Program files\\Tirvo\\Vardeline"));
+        c.Leave();
+        MakeWindow();
+        Toolkit.Paint();
+        Toolkit.FireTimer();
+        ExpectInstalledState();
+        EXPECT_EQ(Box.Read(Installed + "QUESTION.TXT"), "Combien font 6 x 7 ?");
+        EXPECT_EQ(Box.Read("Ailleurs\\victime.txt"), "intact");
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(Box.Native("Temp\\Zip.dat"))))
+            << "what was left is left alone";
+        std::filesystem::permissions(Box.Native("Temp"), std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(Box.Native("Temp\\Zip.dat"));
+        ExpectTempFolderClean();
+    }
 }
 
 TEST_F(InstallerTest, TheTemporaryFolderIsTakenOnlyWhenTheSystemReportsOneThatFits) {
@@ -372,24 +453,59 @@ TEST_F(InstallerTest, TheTemporaryFolderIsTakenOnlyWhenTheSystemReportsOneThatFi
     }
 }
 
-TEST_F(InstallerTest, EachButtonHandsItsTargetToTheShellAndEndsTheProgram) {
+TEST_F(InstallerTest, EachButtonHandsItsTargetToTheShellAsTheUserOrSaysWhatToOpen) {
     MakeWindow();
     Toolkit.Paint();
     Toolkit.FireTimer();
+    const std::string program = "C:\\program files\\tirvo\\TIRVO.EXE";
+    const std::string mail = VARDELINE_TEST_MAIL_ADDRESS;
     struct Case {
         std::string Caption;
+        bool ProgramThere;
+        bool ShellStartsAsUser;
         std::vector<Platform::AppFakes::ShellOpenCall> Opens;
+        std::string Told; // the information box's text, or empty for none
     };
     const auto form = FakeToolkit::FormHandle;
     const Case cases[] = {
-        {"LANCER", {{form, "TIRVO.EXE", "", "C:\\program files\\tirvo"}}},
-        {"SITE WEB", {{form, VARDELINE_TEST_SITE_ADDRESS, "", ""}}},
-        {"Ecrire à l'auteur", {{form, VARDELINE_TEST_MAIL_ADDRESS, "", ""}}},
-        {"QUITTER", {}},
+        {"LANCER", true, true, {{form, program, "", "C:\\program files\\tirvo"}}, ""},
+        {"SITE WEB", true, true, {{form, VARDELINE_TEST_SITE_ADDRESS, "", ""}}, ""},
+        {"Ecrire à l'auteur", true, true, {{form, mail, "", ""}}, ""},
+        {"QUITTER", true, true, {}, ""},
+        {"LANCER",
+         false,
+         true,
+         {},
+         "Le programme «\u00A0" + program + "\u00A0» est introuvable\u00A0: il n’a pas été lancé."},
+        {"LANCER",
+         true,
+         false,
+         {},
+         "Le programme n’a pas pu être lancé sans les droits d’administrateur. Lancez "
+         "vous-même\u00A0: " +
+             program},
+        {"SITE WEB",
+         true,
+         false,
+         {},
+         "Le navigateur n’a pas pu être ouvert sans les droits d’administrateur. Ouvrez vous-même "
+         "l’adresse\u00A0: " VARDELINE_TEST_SITE_ADDRESS},
+        {"Ecrire à l'auteur",
+         true,
+         false,
+         {},
+         "La messagerie n’a pas pu être ouverte sans les droits d’administrateur. Écrivez "
+         "vous-même à\u00A0: " +
+             mail.substr(mail.find(':') + 1)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Caption);
+        SCOPED_TRACE(c.Caption + (c.ProgramThere ? "" : ", no program") +
+                     (c.ShellStartsAsUser ? "" : ", no desktop shell"));
+        std::filesystem::remove_all(Box.Native("program files"));
+        if (c.ProgramThere) Box.Write("program files\\tirvo\\TIRVO.EXE", "MZ");
+        Platform::AppFakes::ShellStartsAsUser = c.ShellStartsAsUser;
         Platform::AppFakes::ShellOpens.clear();
+        Platform::AppFakes::InformationBoxes.clear();
         Platform::AppFakes::Terminations = 0;
         Toolkit.Click(c.Caption);
         ASSERT_EQ(Platform::AppFakes::ShellOpens.size(), c.Opens.size());
@@ -400,23 +516,51 @@ TEST_F(InstallerTest, EachButtonHandsItsTargetToTheShellAndEndsTheProgram) {
             EXPECT_EQ(open.Parameters, c.Opens[i].Parameters);
             EXPECT_EQ(open.Directory, c.Opens[i].Directory);
         }
+        const auto& told = Platform::AppFakes::InformationBoxes;
+        if (c.Told.empty()) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].Caption, "Vardeline");
+            EXPECT_EQ(told[0].Text, c.Told);
+        }
         EXPECT_EQ(Platform::AppFakes::Terminations, 1);
     }
 }
 
+// A folder that a link's place needs and the system does not know: everything is installed,
+// but the status says a link is missing and the bar stops short.
+TEST_F(InstallerTest, ALinkThatCannotBeMadeIsSaidAndTheBarStopsShort) {
+    Platform::AppFakes::KnownFolders.erase(Platform::KnownFolder::PublicDesktop);
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    const std::string status = "Pack installé, raccourci non créé.";
+    EXPECT_EQ(Toolkit.Events, ShortRunEvents(status));
+    EXPECT_EQ(Box.Read(Installed + "SCORES.DAT"), PatternBytes(5000));
+    EXPECT_EQ(SavedLinks.size(), 1u);
+    EXPECT_EQ(Toolkit.ProgressPosition, 66);
+    EXPECT_TRUE(ErrorBoxes.empty());
+}
+
 enum class Fault {
-    ZipDatIsAFolder,
     MissingTempFolder,
+    RelativeTempFolder,
+    TooLongTempFolder,
+    TempFolderThroughLink,
+    NoTempFolder,
     ShortWrite,
     WriteError,
     FailedOutputNotDeleted,
-    StartMenuNotText
+    InstallFolderIsALink,
+    TirvoFolderIsALink
 };
 
 struct FailureCase {
     const char* Shows;
     Fault Make;
-    const char* Text;   // of the error box
+    const char* Text; // of the error box; after the temporary file's path when NamesTheFile
+    bool NamesTheFile;
     const char* Status; // then shown in the window
     int Progress;       // where the bar stopped
 };
@@ -425,10 +569,19 @@ class StepFailureTest : public InstallerTest, public ::testing::WithParamInterfa
 
 // A step that raises ends the sequence there: the error box first, then a window that says
 // the install is impossible and lets the user quit or write to the author, nothing else.
+// Nothing of the run is left in the temporary folder, and nothing is written elsewhere.
 TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsTheUserQuit) {
     const FailureCase& c = GetParam();
-    if (c.Make == Fault::ZipDatIsAFolder) Box.Write("Temp\\Zip.dat\\keep", "");
+    Box.Write("Ailleurs\\keep", "");
     if (c.Make == Fault::MissingTempFolder) Platform::AppFakes::TempFolder = "C:\\Missing\\";
+    if (c.Make == Fault::RelativeTempFolder) Platform::AppFakes::TempFolder = "Temp\\";
+    if (c.Make == Fault::TooLongTempFolder)
+        Platform::AppFakes::TempFolder = "C:\\" + std::string(205, 't') + "\\";
+    if (c.Make == Fault::TempFolderThroughLink) {
+        std::filesystem::create_symlink(Box.Native("Ailleurs"), Box.Native("Lien"));
+        Platform::AppFakes::TempFolder = "C:\\Lien\\";
+    }
+    if (c.Make == Fault::NoTempFolder) Platform::AppFakes::TempFolder.reset();
     if (c.Make == Fault::ShortWrite)
         Platform::Hooks::OnWrite = [](uint32_t& count) {
             count /= 2;
@@ -437,13 +590,18 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
     if (c.Make == Fault::WriteError) Platform::Hooks::OnWrite = [](uint32_t&) { return 1117u; };
     if (c.Make == Fault::FailedOutputNotDeleted) {
         ZipMember damaged = PackedMember("SCORES.DAT", 8, "\xFF\xFF\xFF\xFF", "abc");
-        Platform::AppFakes::Resources[{"ZIP", 1}] = BuildZip({damaged});
+        SetPayload(BuildZip({damaged}));
         Platform::Hooks::OnDelete = [](const char* path) {
             return std::string(path).starts_with("C:\\Program files\\") ? 5u : 0u;
         };
     }
-    if (c.Make == Fault::StartMenuNotText)
-        Platform::Fakes::Registry[ShellFolders]["Start Menu"] = {4, std::string("\1\0\0\0", 4)};
+    if (c.Make == Fault::InstallFolderIsALink)
+        std::filesystem::create_symlink(Box.Native("Ailleurs"),
+                                        Box.Native("Program files\\Tirvo\\Vardeline"));
+    if (c.Make == Fault::TirvoFolderIsALink) {
+        std::filesystem::remove_all(Box.Native("Program files\\Tirvo"));
+        std::filesystem::create_symlink(Box.Native("Ailleurs"), Box.Native("Program files\\Tirvo"));
+    }
     MakeWindow();
     size_t boxesBeforeStatus = 0;
     Toolkit.OnEvent = [&](const std::string& event) {
@@ -454,7 +612,13 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
 
     ASSERT_EQ(ErrorBoxes.size(), 1u);
     EXPECT_EQ(ErrorBoxes[0].Caption, "Vardeline");
-    EXPECT_EQ(ErrorBoxes[0].Text, c.Text);
+    const std::string& text = ErrorBoxes[0].Text;
+    if (c.NamesTheFile) {
+        EXPECT_TRUE(text.starts_with(Box.Path("Temp\\Vardeline-"))) << text;
+        EXPECT_TRUE(text.ends_with(std::string("\\Zip.dat\u00A0: ") + c.Text)) << text;
+    } else {
+        EXPECT_EQ(text, c.Text);
+    }
     EXPECT_EQ(boxesBeforeStatus, 1u) << "the box is shown before the status changes";
     std::vector<std::string> steps = Toolkit.Events;
     std::erase_if(steps, [](const std::string& event) { return event.starts_with("delete "); });
@@ -469,42 +633,68 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
     EXPECT_FALSE(Toolkit.ButtonEnabled.at("SITE WEB"));
     EXPECT_TRUE(SavedLinks.empty());
     EXPECT_FALSE(Toolkit.TimerEnabled);
+    ExpectTempFolderClean();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Box.Native("Ailleurs")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing is written through a link";
 
     Toolkit.Click("QUITTER");
     EXPECT_EQ(Platform::AppFakes::Terminations, 1);
 }
 
+const std::string LinkedTemp = "Le dossier temporaire «\u00A0C:\\Lien\\\u00A0» passe par un lien "
+                               "ou un point d’analyse.";
+const std::string TooLongTemp = "Le dossier temporaire «\u00A0C:\\" + std::string(205, 't') +
+                                "\\\u00A0» a un chemin trop long.";
+const std::string LinkedInstallFolder =
+    "Le dossier «\u00A0C:\\Program files\\Tirvo\\Vardeline\u00A0» "
+    "est un lien ou un point d’analyse\u00A0: rien n’y est installé.";
+const std::string LinkedTirvoFolder =
+    "Le dossier «\u00A0C:\\Program files\\Tirvo\u00A0» est un lien "
+    "ou un point d’analyse\u00A0: rien n’y est installé.";
+const std::string FolderRefused = "Installation impossible\u00A0: dossier refusé.";
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, StepFailureTest,
-    ::testing::Values(FailureCase{"AccessDenied", Fault::ZipDatIsAFolder,
-                                  "Accès au fichier refusé.",
-                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
-                      FailureCase{"PathNotFound", Fault::MissingTempFolder,
-                                  "Nom de fichier incorrect.",
-                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
-                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.",
-                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
-                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.",
-                                  "Installation impossible\u00A0: Zip.dat non écrit.", 0},
+    ::testing::Values(FailureCase{"MissingTempFolder", Fault::MissingTempFolder,
+                                  "Le dossier temporaire «\u00A0C:\\Missing\\\u00A0» n’existe pas.",
+                                  false, TempFileFailed.c_str(), 0},
+                      FailureCase{
+                          "RelativeTempFolder", Fault::RelativeTempFolder,
+                          "Le dossier temporaire «\u00A0Temp\\\u00A0» n’est pas un chemin complet.",
+                          false, TempFileFailed.c_str(), 0},
+                      FailureCase{"TooLongTempFolder", Fault::TooLongTempFolder,
+                                  TooLongTemp.c_str(), false, TempFileFailed.c_str(), 0},
+                      FailureCase{"TempFolderThroughLink", Fault::TempFolderThroughLink,
+                                  LinkedTemp.c_str(), false, TempFileFailed.c_str(), 0},
+                      FailureCase{"NoTempFolder", Fault::NoTempFolder,
+                                  "Le système n’indique aucun dossier temporaire utilisable.",
+                                  false, TempFileFailed.c_str(), 0},
+                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", true,
+                                  TempFileFailed.c_str(), 0},
+                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", true,
+                                  TempFileFailed.c_str(), 0},
                       FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
-                                  "Accès au fichier refusé.",
+                                  "Accès au fichier refusé.", false,
                                   "Installation impossible\u00A0: extraction arrêtée.", 0},
-                      FailureCase{"StartMenuNotText", Fault::StartMenuNotText,
-                                  "Type de données incorrect pour 'Start Menu'.",
-                                  "Installation impossible\u00A0: raccourci non créé.", 33}),
+                      FailureCase{"InstallFolderIsALink", Fault::InstallFolderIsALink,
+                                  LinkedInstallFolder.c_str(), false, FolderRefused.c_str(), 0},
+                      FailureCase{"TirvoFolderIsALink", Fault::TirvoFolderIsALink,
+                                  LinkedTirvoFolder.c_str(), false, FolderRefused.c_str(), 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(info.param.Shows);
     });
 
 // Interrupted: the next paint runs the sequence again, to its end once the fault is gone.
 TEST_F(InstallerTest, AfterATemporaryFileFailureARepaintInstallsWhole) {
-    Box.Write("Temp\\Zip.dat\\keep", "");
+    Platform::AppFakes::TempFolder = Box.Path("Plus tard") + "\\";
     MakeWindow();
     Toolkit.Paint();
     Toolkit.FireTimer();
     ASSERT_EQ(ErrorBoxes.size(), 1u);
 
-    std::filesystem::remove_all(Box.Native("Temp\\Zip.dat"));
+    Box.Write("Plus tard\\keep", "");
     Toolkit.Paint();
     ASSERT_TRUE(Toolkit.FireTimer());
     ExpectInstalledState();

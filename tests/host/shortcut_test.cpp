@@ -1,43 +1,46 @@
-// CreateShortcut's choices with the host's shell-link and registry fakes: where the link
-// goes for each combination of Folder, flags and registry values, which values are read,
-// which folder is created, what the link holds, the order of the calls, and the registry
-// error passing through with everything released.
+// CreateShortcut's choices with the host's shell-link fake and known folders: where the link
+// goes for each combination of Folder, flags and known folders, which folder is created, what
+// the link holds, the order of the calls, and the links and reparse points it never follows.
 #include "installer/Raccourcis.h"
-#include "platform/errors.h"
+#include "platform/posix/app_fakes.h"
 #include "platform/posix/shell_fakes.h"
 #include "tests/support/sandbox.h"
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <vector>
 
 namespace {
 
+using Platform::KnownFolder;
 using Platform::Fakes::Journal;
 using Platform::Fakes::SavedLinks;
 
-const std::string ExplorerKey = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer";
-const std::string ShellFolders = ExplorerKey + "\\Shell Folders";
-constexpr uint32_t TypeString = 1;
-constexpr uint32_t TypeDword = 4;
-
-enum class Registry { BothFolders, NoDesktop, NoStartMenu, NoSection };
+enum class Known { All, NoDesktop, NoStartMenu };
 
 class CreateShortcutTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Platform::Fakes::Reset();
-        Box.Write("Bureau\\keep", "");
-        Box.Write("Menu\\programmes\\keep", "");
+        Platform::AppFakes::Reset();
+        Box.Write("Public\\Bureau\\keep", "");
+        Box.Write("Tous\\Menu\\programmes\\keep", "");
+        Box.Write("Tous\\Menu\\Programs\\keep", "");
+        Know(Known::All);
     }
-    void TearDown() override { Platform::Fakes::Reset(); }
+    void TearDown() override {
+        Platform::Fakes::Reset();
+        Platform::AppFakes::Reset();
+    }
 
-    void Fill(Registry registry) const {
-        auto& values =
-            Platform::Fakes::Registry[registry == Registry::NoSection ? ExplorerKey : ShellFolders];
-        if (registry == Registry::NoSection) return;
-        if (registry != Registry::NoDesktop) values["Desktop"] = {TypeString, Box.Path("Bureau")};
-        if (registry != Registry::NoStartMenu)
-            values["Start Menu"] = {TypeString, Box.Path("Menu") + '\0'};
+    void Know(Known known) const {
+        auto& folders = Platform::AppFakes::KnownFolders;
+        folders.clear();
+        if (known != Known::NoDesktop)
+            folders[KnownFolder::PublicDesktop] = Box.Path("Public\\Bureau");
+        if (known != Known::NoStartMenu) {
+            folders[KnownFolder::CommonStartMenu] = Box.Path("Tous\\Menu");
+            folders[KnownFolder::CommonPrograms] = Box.Path("Tous\\Menu\\Programs");
+        }
     }
 
     // One link saved at savedAs below the sandbox, or none when savedAs is null.
@@ -48,14 +51,7 @@ class CreateShortcutTest : public ::testing::Test {
         }
         ASSERT_EQ(SavedLinks.size(), 1u);
         EXPECT_EQ(SavedLinks[0].FileName, Box.Path(savedAs));
-    }
-
-    static std::vector<std::string> ValuesRead() {
-        std::vector<std::string> names;
-        const std::string query = "Registry.Query ";
-        for (const std::string& entry : Journal)
-            if (entry.starts_with(query)) names.push_back(entry.substr(query.size()));
-        return names;
+        EXPECT_TRUE(Box.Exists(savedAs));
     }
 
     Sandbox Box;
@@ -63,177 +59,116 @@ class CreateShortcutTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(CreateShortcutTest, PlacesTheLinkByFolderFlagsAndRegistry) {
+TEST_F(CreateShortcutTest, PlacesTheLinkByFolderFlagsAndKnownFolders) {
     struct Case {
         const char* Shows;
-        Registry Values;
+        Known Folders;
         const char* Folder; // below the sandbox when not empty
         const char* StartMenuSubfolder;
         bool InStartMenu;
         bool OnDesktop;
         const char* SavedAs; // below the sandbox; null when no link is saved
-        std::vector<std::string> Read;
         const char* Created; // a folder that must exist afterwards, or null
     };
     const Case cases[] = {
-        {"a given folder is used unchanged, nothing read",
-         Registry::BothFolders,
-         "Liens",
-         "programmes\\Tirvo",
-         true,
-         true,
-         "Liens\\Tirvo.lnk",
-         {},
-         nullptr},
-        {"desktop",
-         Registry::BothFolders,
-         nullptr,
-         nullptr,
-         false,
-         true,
-         "Bureau\\Tirvo.lnk",
-         {"Desktop"},
-         nullptr},
-        {"Start menu, its sub-folder created",
-         Registry::BothFolders,
-         "",
-         "programmes\\Tirvo",
-         true,
-         false,
-         "Menu\\programmes\\Tirvo\\Tirvo.lnk",
-         {"Start Menu"},
-         "Menu\\programmes\\Tirvo"},
-        {"both flags: the Start menu only, desktop read for nothing",
-         Registry::BothFolders,
-         nullptr,
-         "programmes\\Tirvo",
-         true,
-         true,
-         "Menu\\programmes\\Tirvo\\Tirvo.lnk",
-         {"Desktop", "Start Menu"},
-         "Menu\\programmes\\Tirvo"},
-        {"empty sub-folder: doubled separator",
-         Registry::BothFolders,
-         nullptr,
-         "",
-         true,
-         false,
-         "Menu\\\\Tirvo.lnk",
-         {"Start Menu"},
-         nullptr},
-        {"neither flag: no place, no link",
-         Registry::BothFolders,
-         nullptr,
-         "programmes\\Tirvo",
-         false,
-         false,
-         nullptr,
-         {},
-         nullptr},
-        {"no desktop value: no link",
-         Registry::NoDesktop,
-         nullptr,
-         nullptr,
-         false,
-         true,
-         nullptr,
-         {"Desktop"},
-         nullptr},
-        {"no Start-menu value: no link",
-         Registry::NoStartMenu,
-         nullptr,
-         "programmes\\Tirvo",
-         true,
-         false,
-         nullptr,
-         {"Start Menu"},
-         nullptr},
-        {"no Shell Folders key: no link",
-         Registry::NoSection,
-         nullptr,
-         nullptr,
-         false,
-         true,
-         nullptr,
-         {},
-         nullptr},
+        {"a given folder is used unchanged", Known::All, "Liens", "programmes\\Tirvo", true, true,
+         "Liens\\Tirvo.lnk", nullptr},
+        {"the public desktop", Known::All, nullptr, nullptr, false, true,
+         "Public\\Bureau\\Tirvo.lnk", nullptr},
+        {"the all-users Start menu, its sub-folder created", Known::All, "", "programmes\\Tirvo",
+         true, false, "Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk", "Tous\\Menu\\programmes\\Tirvo"},
+        {"both flags: the Start menu only", Known::All, nullptr, "programmes\\Tirvo", true, true,
+         "Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk", "Tous\\Menu\\programmes\\Tirvo"},
+        {"empty sub-folder: doubled separator", Known::All, nullptr, "", true, false,
+         "Tous\\Menu\\\\Tirvo.lnk", nullptr},
+        {"neither flag: no place, no link", Known::All, nullptr, "programmes\\Tirvo", false, false,
+         nullptr, nullptr},
+        {"no public desktop known: no link", Known::NoDesktop, nullptr, nullptr, false, true,
+         nullptr, nullptr},
+        {"no Start menu known: no link", Known::NoStartMenu, nullptr, "programmes\\Tirvo", true,
+         false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Shows);
         Platform::Fakes::Reset();
-        std::filesystem::remove_all(Box.Native("Menu\\programmes\\Tirvo"));
-        Fill(c.Values);
+        std::filesystem::remove_all(Box.Native("Tous\\Menu\\programmes\\Tirvo"));
+        Box.Write("Liens\\keep", "");
+        Know(c.Folders);
         const std::string folder =
             c.Folder == nullptr || *c.Folder == '\0' ? "" : Box.Path(c.Folder);
-        CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
-                       "C:\\program files\\tirvo\\", c.Folder == nullptr ? nullptr : folder.c_str(),
-                       c.StartMenuSubfolder, c.InStartMenu, c.OnDesktop);
+        const bool saved = CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
+                                          "C:\\program files\\tirvo\\",
+                                          c.Folder == nullptr ? nullptr : folder.c_str(),
+                                          c.StartMenuSubfolder, c.InStartMenu, c.OnDesktop);
+        EXPECT_EQ(saved, c.SavedAs != nullptr);
         ExpectSavedAt(c.SavedAs);
-        EXPECT_EQ(ValuesRead(), c.Read);
         if (c.Created != nullptr) {
             EXPECT_TRUE(Box.Exists(c.Created));
         }
     }
-    EXPECT_FALSE(Box.Exists("Liens")) << "a given folder is not created";
 }
 
 // Windows since Vista has no "programmes" below the Start menu: a sub-folder asked below it
-// goes below the "Programs" value instead; any other missing first level stays as asked.
+// goes below the programs folder instead; any other missing first level stays as asked.
 TEST_F(CreateShortcutTest, WithoutAProgrammesFolderTheLinkGoesBelowTheProgramsFolder) {
     struct Case {
         const char* Shows;
         const char* StartMenuSubfolder;
-        bool ProgramsValue;
+        bool ProgramsKnown;
         const char* SavedAs; // below the sandbox; null when no link is saved
-        std::vector<std::string> Read;
     };
     const Case cases[] = {
-        {"below Programs, its folder made",
-         "programmes\\Tirvo",
-         true,
-         "Programs\\Tirvo\\Tirvo.lnk",
-         {"Start Menu", "Programs"}},
-        {"the name in any case",
-         "PROGRAMMES\\Tirvo",
-         true,
-         "Programs\\Tirvo\\Tirvo.lnk",
-         {"Start Menu", "Programs"}},
-        {"no Programs value: no link",
-         "programmes\\Tirvo",
-         false,
-         nullptr,
-         {"Start Menu", "Programs"}},
-        {"another first level stays below the Start menu",
-         "jeux\\Tirvo",
-         true,
-         "Menu\\jeux\\Tirvo\\Tirvo.lnk",
-         {"Start Menu"}},
+        {"below Programs, its folder made", "programmes\\Tirvo", true,
+         "Tous\\Menu\\Programs\\Tirvo\\Tirvo.lnk"},
+        {"the name in any case", "PROGRAMMES\\Tirvo", true,
+         "Tous\\Menu\\Programs\\Tirvo\\Tirvo.lnk"},
+        {"no programs folder known: no link", "programmes\\Tirvo", false, nullptr},
+        {"another first level stays below the Start menu, and is not made", "jeux\\Tirvo", true,
+         nullptr},
     };
-    std::filesystem::remove_all(Box.Native("Menu\\programmes"));
-    Box.Write("Programs\\keep", "");
+    std::filesystem::remove_all(Box.Native("Tous\\Menu\\programmes"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Shows);
         Platform::Fakes::Reset();
-        std::filesystem::remove_all(Box.Native("Programs\\Tirvo"));
-        Fill(Registry::BothFolders);
-        if (c.ProgramsValue)
-            Platform::Fakes::Registry[ShellFolders]["Programs"] = {TypeString,
-                                                                   Box.Path("Programs")};
-        CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
-                       "C:\\program files\\tirvo\\", nullptr, c.StartMenuSubfolder, true, false);
+        std::filesystem::remove_all(Box.Native("Tous\\Menu\\Programs\\Tirvo"));
+        if (!c.ProgramsKnown) Platform::AppFakes::KnownFolders.erase(KnownFolder::CommonPrograms);
+        EXPECT_EQ(CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
+                                 "C:\\program files\\tirvo\\", nullptr, c.StartMenuSubfolder, true,
+                                 false),
+                  c.SavedAs != nullptr);
         ExpectSavedAt(c.SavedAs);
-        EXPECT_EQ(ValuesRead(), c.Read);
-        EXPECT_EQ(Box.Exists("Programs\\Tirvo"),
-                  c.ProgramsValue && c.SavedAs != nullptr && c.Read.size() == 2);
-        EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "the old folder is not made";
+        EXPECT_FALSE(Box.Exists("Tous\\Menu\\programmes")) << "the old folder is not made";
+        EXPECT_FALSE(Box.Exists("Tous\\Menu\\jeux")) << "only the last level is made";
     }
 }
 
-TEST_F(CreateShortcutTest, MakesOnlyTheLastLevelOfTheStartMenuSubfolder) {
-    Fill(Registry::BothFolders);
-    CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, "jeux\\Tirvo", true, false);
-    EXPECT_FALSE(Box.Exists("Menu\\jeux"));
-    ASSERT_EQ(SavedLinks.size(), 1u) << "the save is attempted all the same";
+// The installer runs elevated: a link or reparse point where its link goes would turn an
+// administrator's write anywhere. Nothing is written through one, and the call says so.
+TEST_F(CreateShortcutTest, FollowsNoLinkForTheLinksFolderOrFile) {
+    Box.Write("Ailleurs\\victime.txt", "intact");
+    struct Case {
+        const char* Shows;
+        const char* LinkAt;   // below the sandbox
+        const char* PointsTo; // below the sandbox
+    };
+    const Case cases[] = {
+        {"the link's folder is a link", "Tous\\Menu\\programmes\\Tirvo", "Ailleurs"},
+        {"the link's file is a link", "Public\\Bureau\\Tirvo.lnk", "Ailleurs\\victime.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        Platform::Fakes::Reset();
+        std::filesystem::remove_all(Box.Native("Tous\\Menu\\programmes\\Tirvo"));
+        std::filesystem::remove(Box.Native("Public\\Bureau\\Tirvo.lnk"));
+        std::filesystem::create_symlink(Box.Native(c.PointsTo), Box.Native(c.LinkAt));
+        EXPECT_FALSE(
+            CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, "programmes\\Tirvo",
+                           true, false) &&
+            CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, nullptr, false, true));
+        EXPECT_FALSE(Box.Exists("Ailleurs\\Tirvo.lnk"));
+        EXPECT_EQ(Box.Read("Ailleurs\\victime.txt"), "intact");
+        std::filesystem::remove(Box.Native(c.LinkAt));
+    }
 }
 
 TEST_F(CreateShortcutTest, LinkHoldsTargetArgumentsAndStartInFolder) {
@@ -254,6 +189,7 @@ TEST_F(CreateShortcutTest, LinkHoldsTargetArgumentsAndStartInFolder) {
         {nullptr, nullptr, nullptr, "", ""},
     };
     const std::string folder = Box.Path("Liens");
+    Box.Write("Liens\\keep", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Target == nullptr ? "null target" : c.Target);
         Platform::Fakes::Reset();
@@ -267,7 +203,6 @@ TEST_F(CreateShortcutTest, LinkHoldsTargetArgumentsAndStartInFolder) {
 }
 
 TEST_F(CreateShortcutTest, StepsRunInOrderAndEverythingIsReleased) {
-    Fill(Registry::BothFolders);
     CreateShortcut("Tirvo", "C:\\program files\\tirvo\\tirvo.exe", nullptr,
                    "C:\\program files\\tirvo\\", nullptr, "programmes\\Tirvo", true, false);
     const std::vector<std::string> expected = {
@@ -275,27 +210,8 @@ TEST_F(CreateShortcutTest, StepsRunInOrderAndEverythingIsReleased) {
         "ShellLink.SetArguments ",
         "ShellLink.SetPath C:\\program files\\tirvo\\tirvo.exe",
         "ShellLink.SetWorkingDirectory C:\\program files\\tirvo\\",
-        "Registry.Create " + ExplorerKey,
-        "Registry.Open " + ShellFolders,
-        "Registry.Query Start Menu",
-        "Registry.Close " + ShellFolders,
-        "ShellLink.Save " + Box.Path("Menu\\programmes\\Tirvo\\Tirvo.lnk"),
-        "Registry.Close " + ExplorerKey,
+        "ShellLink.Save " + Box.Path("Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk"),
         "ShellLink.Release",
     };
     EXPECT_EQ(Journal, expected);
-}
-
-TEST_F(CreateShortcutTest, RegistryErrorPassesThroughWithEverythingReleased) {
-    Platform::Fakes::Registry[ShellFolders]["Desktop"] = {TypeDword, std::string(4, '\0')};
-    try {
-        CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, nullptr, true, true);
-        ADD_FAILURE() << "no error raised";
-    } catch (const Platform::RegistryError& error) {
-        EXPECT_STREQ(error.what(), "Type de données incorrect pour 'Desktop'");
-    }
-    EXPECT_TRUE(SavedLinks.empty());
-    ASSERT_GE(Journal.size(), 2u);
-    EXPECT_EQ(Journal[Journal.size() - 2], "Registry.Close " + ExplorerKey);
-    EXPECT_EQ(Journal.back(), "ShellLink.Release");
 }

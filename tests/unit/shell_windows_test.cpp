@@ -1,7 +1,7 @@
-// The shell's "open" under Wine: asked of the desktop's shell first, and of ShellExecuteW in
-// this process where that shell offers nothing. Either way the program starts with its
-// parameters in its folder; without COM on the thread the desktop's shell cannot be reached
-// and the second way alone does it.
+// The shell's "open" under Wine, whose processes run elevated: a program is started through
+// the desktop's shell (reached through COM), or not at all, and the caller is told which;
+// without COM on the thread the desktop's shell cannot be reached and nothing may then be
+// started with the process's own rights.
 #include "platform/com.h"
 #include "platform/shell.h"
 #include "platform/win32/desktop_shell.h"
@@ -13,35 +13,30 @@
 
 namespace {
 
-// Until the file exists and holds a whole line, at most ten seconds.
-bool WaitForLine(const Sandbox& box, const char* name) {
-    for (int waited = 0; waited < 10000; waited += 20) {
-        if (box.Exists(name) && box.Read(name).find('\n') != std::string::npos) return true;
-        Sleep(20);
-    }
-    return false;
-}
+TEST(ShellOpenTest, StartsThroughTheDesktopShellOrNothingAndSaysWhich) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size));
+    CloseHandle(token);
+    ASSERT_NE(elevation.TokenIsElevated, 0u) << "this test needs an elevated process";
 
-TEST(ShellOpenTest, StartsTheProgramWithItsParametersInItsFolderWithOrWithoutTheDesktopShell) {
-    struct Case {
-        const char* Shows;
-        bool Com;
-    };
-    for (const Case& c : {Case{"COM open: the desktop's shell is asked first", true},
-                          Case{"no COM: ShellExecuteW alone", false}}) {
-        SCOPED_TRACE(c.Shows);
-        std::optional<Platform::ComApartment> com;
-        if (c.Com) com.emplace();
-        const bool desktop = Platform::OpenThroughDesktopShell(L"cmd.exe", L"/c exit", L"");
-        if (c.Com) {
-            RecordProperty("the desktop's shell answers", desktop ? "yes" : "no");
-        } else {
-            EXPECT_FALSE(desktop) << "no desktop shell without COM";
-        }
+    for (const bool com : {true, false}) {
+        SCOPED_TRACE(com ? "COM open" : "no COM");
+        std::optional<Platform::ComApartment> apartment;
+        if (com) apartment.emplace();
         const Sandbox box;
-        Platform::ShellOpen(0, "cmd.exe", "/c echo opened>out.txt", box.Path().c_str());
-        ASSERT_TRUE(WaitForLine(box, "out.txt")) << "the program did not run in its folder";
-        EXPECT_EQ(box.Read("out.txt").substr(0, 6), "opened");
+        const bool started =
+            Platform::ShellOpen(0, "cmd.exe", "/c echo opened>out.txt", box.Path().c_str());
+        if (!com) {
+            EXPECT_FALSE(started) << "no desktop shell without COM";
+        }
+        // What was started has run by now; nothing was started when the call said so.
+        for (int waited = 0; waited < 10000 && started && !box.Exists("out.txt"); waited += 20)
+            Sleep(20);
+        if (!started) Sleep(2000);
+        EXPECT_EQ(box.Exists("out.txt"), started) << "the answer says what was started";
     }
 }
 

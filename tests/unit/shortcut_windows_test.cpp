@@ -1,11 +1,10 @@
 // The shortcut maker on Windows itself: links written through the real shell-link object
-// read back through IShellLinkW; the desktop and Start-menu folders taken from the real
-// registry values, pointed for the test at sandbox folders and restored afterwards; the
-// registry-backed ini file on a test key of its own; and the OLE error of a thread without
-// COM.
+// read back through IShellLinkW; the links of the Start menu and the desktop in the all-users
+// known folders whatever the user's own "Shell Folders" values say (pointed for the test at
+// sandbox folders and restored afterwards); and the OLE error of a thread without COM.
 #include "installer/Raccourcis.h"
 #include "platform/errors.h"
-#include "platform/registry.h"
+#include "platform/knownfolders.h"
 #include "platform/shelllink.h"
 #include "platform/win32/wide.h"
 #include "tests/support/sandbox.h"
@@ -15,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <windows.h>
-
-using namespace std::string_literals;
 
 namespace {
 
@@ -150,86 +147,54 @@ TEST_F(ShortcutWindowsTest, WritesALinkThatReadsBackIntoAGivenFolder) {
     }
 }
 
-TEST_F(ShortcutWindowsTest, DesktopStartMenuAndProgramsComeFromTheRegistry) {
-    MakeFolder(Box.Path("Bureau"));
-    MakeFolder(Box.Path("Menu"));
-    const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(Box.Path("Bureau")));
-    const ValueOverride startMenu(ShellFolders, "Start Menu", REG_EXPAND_SZ,
-                                  Text(Box.Path("Menu")));
+// The installer runs elevated: the user's own "Shell Folders" values, which the user writes
+// unelevated, choose nothing. The links go to the all-users folders.
+TEST_F(ShortcutWindowsTest, TheLinksGoToTheAllUsersFoldersWhateverTheUsersValuesSay) {
+    MakeFolder(Box.Path("Detourne"));
+    const std::string elsewhere = Box.Path("Detourne");
+    const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(elsewhere));
+    const ValueOverride startMenu(ShellFolders, "Start Menu", REG_SZ, Text(elsewhere));
+    const ValueOverride programs(ShellFolders, "Programs", REG_SZ, Text(elsewhere));
+    const std::string commonStartMenu =
+        Platform::KnownFolderPath(Platform::KnownFolder::CommonStartMenu);
+    const std::string commonPrograms =
+        Platform::KnownFolderPath(Platform::KnownFolder::CommonPrograms);
+    const std::string publicDesktop =
+        Platform::KnownFolderPath(Platform::KnownFolder::PublicDesktop);
+    ASSERT_FALSE(commonStartMenu.empty() || commonPrograms.empty() || publicDesktop.empty());
     const char* target = "C:\\program files\\tirvo\\tirvo.exe";
     const char* startIn = "C:\\program files\\tirvo\\";
 
     // Without "programmes" below the Start menu, the link goes below the programs folder.
-    MakeFolder(Box.Path("Programmes"));
-    const ValueOverride programs(ShellFolders, "Programs", REG_SZ, Text(Box.Path("Programmes")));
-    CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);
-    EXPECT_FALSE(Box.Exists("Menu\\programmes")) << "the old folder is not made";
-    ASSERT_TRUE(Box.Exists("Programmes\\Tirvo\\Tirvo.lnk"));
-    EXPECT_EQ(ReadLink(Box.Path("Programmes\\Tirvo\\Tirvo.lnk")).Path, target);
-
-    MakeFolder(Box.Path("Menu\\programmes"));
-    CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo", true, false);
-    ASSERT_TRUE(Box.Exists("Menu\\programmes\\Tirvo\\Tirvo.lnk"));
-    EXPECT_EQ(ReadLink(Box.Path("Menu\\programmes\\Tirvo\\Tirvo.lnk")).Path, target);
-
-    CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, nullptr, false, true);
-    ASSERT_TRUE(Box.Exists("Bureau\\Tirvo.lnk"));
-    EXPECT_EQ(ReadLink(Box.Path("Bureau\\Tirvo.lnk")).WorkingDirectory, startIn);
+    const std::string startMenuLink = commonPrograms + "\\Tirvo\\Tirvo.lnk";
+    const std::string desktopLink = publicDesktop + "\\Tirvo.lnk";
+    EXPECT_TRUE(CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, "programmes\\Tirvo",
+                               true, false));
+    EXPECT_TRUE(CreateShortcut("Tirvo", target, nullptr, startIn, nullptr, nullptr, false, true));
+    EXPECT_EQ(ReadLink(startMenuLink).Path, target);
+    EXPECT_EQ(ReadLink(desktopLink).WorkingDirectory, startIn);
+    EXPECT_FALSE(Box.Exists("Detourne\\Tirvo.lnk"));
+    EXPECT_FALSE(Box.Exists("Detourne\\Tirvo"));
+    EXPECT_FALSE(Box.Exists("Detourne\\programmes"));
+    DeleteFileW(Platform::Wide(startMenuLink.c_str()).c_str());
+    RemoveDirectoryW(Platform::Wide((commonPrograms + "\\Tirvo").c_str()).c_str());
+    DeleteFileW(Platform::Wide(desktopLink.c_str()).c_str());
 }
 
 // The link's folder, its name and its start-in folder go through UTF-16 whole, outside any
-// ANSI code page, as on the desktop of a user named with Greek letters. (Wine keeps a link's
-// target path in the ANSI code page, so the target here is plain.)
+// ANSI code page, as in a folder named with Greek letters. (Wine keeps a link's target path in
+// the ANSI code page, so the target here is plain.)
 TEST_F(ShortcutWindowsTest, NamesOutsideTheAnsiCodePageSurvive) {
-    const std::string desktopFolder = Box.Path("\u03A9mega \u5730\u7406");
-    MakeFolder(desktopFolder);
-    const ValueOverride desktop(ShellFolders, "Desktop", REG_SZ, Text(desktopFolder));
+    const std::string folder = Box.Path("\u03A9mega \u5730\u7406");
+    MakeFolder(folder);
     const std::string startIn = Box.Path("G\u00E9o \u5730\u7406\\");
-    CreateShortcut("Tirvo \u03A9", "C:\\jeux\\quiz.exe", nullptr, startIn.c_str(), nullptr, nullptr,
-                   false, true);
+    EXPECT_TRUE(CreateShortcut("Tirvo \u03A9", "C:\\jeux\\quiz.exe", nullptr, startIn.c_str(),
+                               folder.c_str(), nullptr, false, false));
     const std::string link = "\u03A9mega \u5730\u7406\\Tirvo \u03A9.lnk";
     ASSERT_TRUE(Box.Exists(link));
     const LinkFields fields = ReadLink(Box.Path(link));
     EXPECT_EQ(fields.Path, "C:\\jeux\\quiz.exe");
     EXPECT_EQ(fields.WorkingDirectory, startIn);
-}
-
-TEST_F(ShortcutWindowsTest, ADesktopValueOfAnotherTypeRaises) {
-    const ValueOverride desktop(ShellFolders, "Desktop", REG_DWORD, "\x01\0\0\0"s);
-    try {
-        CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, nullptr, nullptr, false, true);
-        ADD_FAILURE() << "no error raised";
-    } catch (const Platform::RegistryError& error) {
-        EXPECT_STREQ(error.what(), "Type de données incorrect pour 'Desktop'");
-    }
-}
-
-TEST_F(ShortcutWindowsTest, RegIniFileReadsATestKey) {
-    const std::string key = "Software\\Vardeline tests\\" + std::to_string(GetCurrentProcessId());
-    const std::string section = key + "\\Section";
-    {
-        const ValueOverride text(section.c_str(), "Text", REG_SZ, Text("C:\\a") + Text("b"));
-        const ValueOverride accented(section.c_str(), "Accented", REG_SZ,
-                                     Text("C:\\Users\\\u03A9mega\\Bureau \u5730"));
-        const ValueOverride expand(section.c_str(), "Expand", REG_EXPAND_SZ, Text("%WINDIR%\\x"));
-        const ValueOverride empty(section.c_str(), "Empty", REG_SZ, "");
-        const ValueOverride number(section.c_str(), "Number", REG_DWORD, "\x01\0\0\0"s);
-        const Platform::TRegIniFile file(key.c_str());
-        EXPECT_EQ(file.ReadString("Section", "Text", "d"), "C:\\a");
-        EXPECT_EQ(file.ReadString("Section", "Accented", "d"),
-                  "C:\\Users\\\u03A9mega\\Bureau \u5730");
-        EXPECT_EQ(file.ReadString("Section", "Expand", "d"), "%WINDIR%\\x");
-        EXPECT_EQ(file.ReadString("Section", "Empty", "d"), "");
-        EXPECT_EQ(file.ReadString("Section", "Missing", "d"), "d");
-        EXPECT_EQ(file.ReadString("Nowhere", "Text", "d"), "d");
-        EXPECT_THROW(file.ReadString("Section", "Number", "d"), Platform::RegistryError);
-    }
-    HKEY nowhere = nullptr;
-    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, Platform::Wide((key + "\\Nowhere").c_str()).c_str(),
-                            0, KEY_READ, &nowhere),
-              ERROR_SUCCESS)
-        << "a section is opened, never created";
-    EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vardeline tests"), ERROR_SUCCESS);
 }
 
 TEST_F(ShortcutWindowsTest, WithoutComTheLinkObjectRaisesTheOleError) {

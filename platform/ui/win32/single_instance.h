@@ -1,6 +1,6 @@
-// One installer at a time: a named mutex marks the running one, and a second start shows the
-// first one's window instead of running beside it (two runs would write the same temporary
-// file and the same folders at once).
+// One installer at a time: a named mutex in the global namespace marks the running one, for
+// every session of the machine (two runs would write the same folders at once). A second
+// start shows the first one's window when it is this same program, and ends.
 #pragma once
 #include <windows.h>
 
@@ -8,13 +8,14 @@ namespace Ui::Win32 {
 
 class SingleInstance {
   public:
-    // Takes the mark name in the session's namespace; the mark lasts as long as the object.
+    // Takes the mark; the mark lasts as long as the object.
     explicit SingleInstance(const wchar_t* name);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Whether no other process held the mark when this one took it.
+    // Whether this process made the mark: false when another process holds it, and when it
+    // could not be made or opened at all.
     bool IsFirst() const { return First; }
 
   private:
@@ -22,8 +23,10 @@ class SingleInstance {
     bool First;
 };
 
-// Brings the installer's form of another process to the front, restored if minimized. The
-// first process may still be making it: it is waited for, up to waitMs; false if none came.
+// Brings to the front, restored if minimized, the installer's form of another process that
+// runs this program's own file (by its image path): a window of the same class made by
+// another program is left alone. The first process may still be making its form: it is
+// waited for, up to waitMs; false if none came.
 bool ShowRunningForm(DWORD waitMs);
 
 } // namespace Ui::Win32
