@@ -2,7 +2,10 @@
 // reads the live installer window from outside (texts, enabled states, progress, places),
 // clicks its buttons, presses keys in it, counts its windows, finds the error box, reads
 // shell links back, and stands in for the web browser and the mail program by recording what
-// the shell asked them to open.
+// the shell asked them to open. It also plays the unelevated user who attacks the elevated
+// installer: swapping or writing the payload's file while it is read, holding a file open,
+// squatting the installer's lock with a window of its class; named TIRVO.EXE, it records
+// that it was started.
 //
 // Every wait is bounded by the timeout given in milliseconds; a command that does not find
 // what it waits for prints why and exits with 1. Texts are printed in the ANSI code page, as
@@ -283,17 +286,126 @@ int Launch(const char* temp, const char* program) {
     return 0;
 }
 
+// attack swap|write FOLDER EVIL MS: for MS milliseconds, over and over, puts EVIL's bytes in
+// place of every Zip.dat in the sub-folders of FOLDER, by renaming a copy over it (swap) or by
+// writing into it (write); prints how many times that went through, and how many times a
+// Zip.dat was there to try.
+int Attack(const std::string& mode, const std::string& folder, const char* evil, DWORD ms) {
+    const std::string copy = folder + "\\evil.tmp";
+    std::vector<char> bytes(1 << 20);
+    DWORD evilSize = 0;
+    const HANDLE source =
+        ::CreateFileA(evil, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (source == INVALID_HANDLE_VALUE) return 1;
+    ::ReadFile(source, bytes.data(), DWORD(bytes.size()), &evilSize, nullptr);
+    ::CloseHandle(source);
+    int done = 0, tried = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms) {
+        std::vector<std::string> targets;
+        WIN32_FIND_DATAA found;
+        const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    found.cFileName[0] != '.')
+                    targets.push_back(folder + "\\" + found.cFileName + "\\Zip.dat");
+            } while (::FindNextFileA(search, &found));
+            ::FindClose(search);
+        }
+        for (const std::string& target : targets) {
+            // Only a file that is there is replaced: Windows' access list of the installer's
+            // folder keeps any other program from making one in it, which Wine does not show.
+            if (::GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+            tried++;
+            if (mode == "swap") {
+                ::CopyFileA(evil, copy.c_str(), FALSE);
+                done += ::MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+                continue;
+            }
+            const HANDLE file =
+                ::CreateFileA(target.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+            if (file == INVALID_HANDLE_VALUE) continue;
+            DWORD written = 0;
+            done += ::WriteFile(file, bytes.data(), evilSize, &written, nullptr);
+            ::CloseHandle(file);
+        }
+    }
+    ::DeleteFileA(copy.c_str());
+    std::printf("%d %d\n", done, tried);
+    return 0;
+}
+
+// hold FILE MS: keeps FILE open and shared with no one for MS milliseconds.
+int Hold(const char* file, DWORD ms) {
+    const HANDLE held = ::CreateFileA(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        std::printf("could not open %s\n", file);
+        return 1;
+    }
+    std::puts("held");
+    std::fflush(stdout);
+    ::Sleep(ms);
+    ::CloseHandle(held);
+    return 0;
+}
+
+LRESULT CALLBACK SquatterWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// squat NAME MS: holds the named mutex and a minimized window of the installer's class for MS
+// milliseconds; then prints whether anybody raised that window.
+int Squat(const char* name, DWORD ms) {
+    const HANDLE mutex = ::CreateMutexA(nullptr, TRUE, name);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = SquatterWindow;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = FormClass;
+    ::RegisterClassA(&windowClass);
+    const HWND window =
+        ::CreateWindowA(FormClass, "squatter", WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 0, 0, 200, 100,
+                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    ::ShowWindow(window, SW_SHOWMINNOACTIVE);
+    std::puts(mutex != nullptr && window != nullptr ? "squatting" : "could not squat");
+    std::fflush(stdout);
+    const DWORD start = ::GetTickCount();
+    MSG message;
+    while (::GetTickCount() - start < ms) {
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+        ::Sleep(PollMs);
+    }
+    std::puts(::IsIconic(window) ? "left alone" : "raised");
+    return 0;
+}
+
+// Started by the name TIRVO.EXE, the probe stands for a quiz program the installer must not
+// start: it records that it ran.
+bool RanAsTirvo() {
+    char path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string name =
+        std::string(path, length).substr(std::string(path, length).rfind('\\') + 1);
+    if (::lstrcmpiA(name.c_str(), "TIRVO.EXE") != 0) return false;
+    Record("C:\\e2e\\tirvo-started.txt", path);
+    return true;
+}
+
 int Usage() {
     std::puts("usage: probe state | wait-text TEXT MS | click CAPTION | wait-gone MS |\n"
               "       error-box TITLE MS | end-owner TITLE | dismiss-box TITLE | link FILE |\n"
               "       record FILE ARGUMENT | launch TEMP PROGRAM | forms |\n"
-              "       escape-while-disabled");
+              "       escape-while-disabled | attack swap|write FOLDER EVIL MS |\n"
+              "       hold FILE MS | squat NAME MS");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (RanAsTirvo()) return 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto is = [&](const char* command, size_t count) {
         return args.size() == count + 1 && args[0] == command;
@@ -311,5 +423,8 @@ int main(int argc, char** argv) {
     if (is("launch", 2)) return Launch(argv[2], argv[3]);
     if (is("forms", 0)) return Forms();
     if (is("escape-while-disabled", 0)) return EscapeWhileDisabled();
+    if (is("attack", 4)) return Attack(args[1], args[2], argv[4], ms(4));
+    if (is("hold", 2)) return Hold(argv[2], ms(2));
+    if (is("squat", 2)) return Squat(argv[2], ms(2));
     return Usage();
 }
