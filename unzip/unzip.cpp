@@ -350,7 +350,7 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
     } else if (result == ResultCrcMismatch) {
         Platform::DeleteFileAt(temporary);
     } else if (const uint32_t deleteError = Platform::DeleteFileAt(temporary)) {
-        throw Platform::IoError(deleteError);
+        throw Platform::IoError(deleteError, temporary);
     }
     return result;
 }

@@ -559,10 +559,10 @@ enum class Fault {
 struct FailureCase {
     const char* Shows;
     Fault Make;
-    const char* Text; // of the error box; after the temporary file's path when NamesTheFile
-    bool NamesTheFile;
-    const char* Status; // then shown in the window
-    int Progress;       // where the bar stopped
+    const char* Text;      // of the error box, after the path of the file it names, if any
+    const char* NamedFile; // how that path begins, below the sandbox; null when none is named
+    const char* Status;    // then shown in the window
+    int Progress;          // where the bar stopped
 };
 
 class StepFailureTest : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -613,9 +613,9 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
     ASSERT_EQ(ErrorBoxes.size(), 1u);
     EXPECT_EQ(ErrorBoxes[0].Caption, "Vardeline");
     const std::string& text = ErrorBoxes[0].Text;
-    if (c.NamesTheFile) {
-        EXPECT_TRUE(text.starts_with(Box.Path("Temp\\Vardeline-"))) << text;
-        EXPECT_TRUE(text.ends_with(std::string("\\Zip.dat\u00A0: ") + c.Text)) << text;
+    if (c.NamedFile) {
+        EXPECT_TRUE(text.starts_with(Box.Path(c.NamedFile))) << text;
+        EXPECT_TRUE(text.ends_with(std::string("\u00A0: ") + c.Text)) << text;
     } else {
         EXPECT_EQ(text, c.Text);
     }
@@ -654,34 +654,37 @@ const std::string LinkedTirvoFolder =
     "Le dossier «\u00A0C:\\Program files\\Tirvo\u00A0» est un lien "
     "ou un point d’analyse\u00A0: rien n’y est installé.";
 const std::string FolderRefused = "Installation impossible\u00A0: dossier refusé.";
+// The payload's file in its private folder, and a member's temporary file beside its output.
+constexpr const char* TempFileName = "Temp\\Vardeline-";
+constexpr const char* MemberTempFileName = "Program files\\Tirvo\\Vardeline\\~";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StepFailureTest,
     ::testing::Values(FailureCase{"MissingTempFolder", Fault::MissingTempFolder,
                                   "Le dossier temporaire «\u00A0C:\\Missing\\\u00A0» n’existe pas.",
-                                  false, TempFileFailed.c_str(), 0},
+                                  nullptr, TempFileFailed.c_str(), 0},
                       FailureCase{
                           "RelativeTempFolder", Fault::RelativeTempFolder,
                           "Le dossier temporaire «\u00A0Temp\\\u00A0» n’est pas un chemin complet.",
-                          false, TempFileFailed.c_str(), 0},
+                          nullptr, TempFileFailed.c_str(), 0},
                       FailureCase{"TooLongTempFolder", Fault::TooLongTempFolder,
-                                  TooLongTemp.c_str(), false, TempFileFailed.c_str(), 0},
+                                  TooLongTemp.c_str(), nullptr, TempFileFailed.c_str(), 0},
                       FailureCase{"TempFolderThroughLink", Fault::TempFolderThroughLink,
-                                  LinkedTemp.c_str(), false, TempFileFailed.c_str(), 0},
+                                  LinkedTemp.c_str(), nullptr, TempFileFailed.c_str(), 0},
                       FailureCase{"NoTempFolder", Fault::NoTempFolder,
                                   "Le système n’indique aucun dossier temporaire utilisable.",
-                                  false, TempFileFailed.c_str(), 0},
-                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", true,
+                                  nullptr, TempFileFailed.c_str(), 0},
+                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", TempFileName,
                                   TempFileFailed.c_str(), 0},
-                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", true,
+                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", TempFileName,
                                   TempFileFailed.c_str(), 0},
                       FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
-                                  "Accès au fichier refusé.", false,
+                                  "Accès au fichier refusé.", MemberTempFileName,
                                   "Installation impossible\u00A0: extraction arrêtée.", 0},
                       FailureCase{"InstallFolderIsALink", Fault::InstallFolderIsALink,
-                                  LinkedInstallFolder.c_str(), false, FolderRefused.c_str(), 0},
+                                  LinkedInstallFolder.c_str(), nullptr, FolderRefused.c_str(), 0},
                       FailureCase{"TirvoFolderIsALink", Fault::TirvoFolderIsALink,
-                                  LinkedTirvoFolder.c_str(), false, FolderRefused.c_str(), 0}),
+                                  LinkedTirvoFolder.c_str(), nullptr, FolderRefused.c_str(), 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(info.param.Shows);
     });
