@@ -7,6 +7,7 @@
 #include "installer/Unit1.h"
 #include "platform/ui/win32/single_instance.h"
 #include "platform/ui/win32/toolkit.h"
+#include "platform/win32/dll_search.h"
 
 namespace {
 constexpr const wchar_t* InstanceName = L"Local\\Tirvo.Vardeline.Installation";
@@ -14,6 +15,7 @@ constexpr DWORD RunningFormWaitMs = 5000;
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Platform::LoadDllsFromSystemFolderOnly();
     const Ui::Win32::SingleInstance instance(InstanceName);
     if (!instance.IsFirst()) {
         Ui::Win32::ShowRunningForm(RunningFormWaitMs);
