@@ -17,6 +17,9 @@ function(vardeline_load_config target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:load_config>)
     target_link_options(${target} PRIVATE -Wl,--require-defined=${load_config_symbol}
                                           -Wl,-Map=${link_map})
+    # A changed step links again, so that it runs on every executable.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/tools/set_load_config.py)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/set_load_config.py
                 $<TARGET_FILE:${target}> ${link_map}
