@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/ui/win32/single_instance.h"
 #include "platform/ui/win32/toolkit.h"
+#include "platform/win32/dll_search.h"
 
 namespace {
 // Global: the lock holds across the sessions of the machine, and only administrators and
@@ -21,6 +22,7 @@ constexpr int AnotherInstallationRunning = ERROR_INSTALL_ALREADY_RUNNING;
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Platform::LoadDllsFromSystemFolderOnly();
     const Ui::Win32::SingleInstance instance(InstanceName);
     if (!instance.IsFirst()) {
         if (!Ui::Win32::ShowRunningForm(RunningFormWaitMs))

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include "platform/win32/dll_search.h"
+#endif
 
 namespace {
 
@@ -180,6 +183,9 @@ int Run(const std::vector<std::string>& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    Platform::LoadDllsFromSystemFolderOnly();
+#endif
     // The engine raises the platform's errors for a few failures (an archive whose size
     // cannot be read, an output that cannot be deleted): reported, not a crash.
     try {

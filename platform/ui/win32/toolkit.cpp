@@ -1,8 +1,8 @@
 // The Win32 toolkit's factory and the application object's message loop.
 #include "platform/ui/win32/toolkit.h"
 #include "platform/application.h"
+#include "platform/ui/win32/common_controls.h"
 #include "platform/ui/win32/controls.h"
-#include <commctrl.h>
 
 namespace Ui::Win32 {
 
@@ -37,8 +37,7 @@ std::unique_ptr<Timer> Win32Toolkit::CreateTimer(const TimerModel& model) {
 }
 
 Application::Application() {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
+    LoadCommonControls();
 }
 
 void Application::Run() {
