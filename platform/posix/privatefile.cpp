@@ -3,6 +3,7 @@
 // goes through a symbolic link is refused as Windows refuses a reparse point. The digest is
 // OpenSSL's, the host system's own hashing library.
 #include "platform/privatefile.h"
+#include "platform/hex.h"
 #include "platform/posix/paths.h"
 #include <cerrno>
 #include <fcntl.h>
@@ -19,16 +20,6 @@ namespace {
 constexpr const char* FolderPrefix = "Vardeline-";
 constexpr size_t RandomNameBytes = 16;
 static_assert(PrivateFileRoom == sizeof "Vardeline-" - 1 + 2 * RandomNameBytes + 1 + 12);
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; i++) {
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 15];
-    }
-    return text;
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ uint32_t PrivateFile::Create(const std::string& parent, const char* name) {
     uint8_t random[RandomNameBytes];
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
         return Posix::ErrorFromErrno(errno, "");
-    FolderPath = parent + FolderPrefix + Hex(random, sizeof random);
+    FolderPath = parent + FolderPrefix + LowerHex(random, sizeof random);
     const auto folder = Posix::HostPath(FolderPath.c_str());
     if (!folder) return ErrorPathNotFound;
     if (::mkdir(folder->c_str(), 0700) != 0) return Posix::ErrorFromErrno(errno, *folder);
@@ -93,7 +84,7 @@ std::string Sha256Hex(File& file) {
     unsigned int length = 0;
     hashed = hashed && ::EVP_DigestFinal_ex(context, digest, &length) == 1 && length == 32;
     ::EVP_MD_CTX_free(context);
-    return hashed ? Hex(digest, length) : std::string();
+    return hashed ? LowerHex(digest, length) : std::string();
 }
 
 } // namespace Platform

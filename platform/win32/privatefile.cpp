@@ -7,6 +7,7 @@
 // ended. Whether a path goes through a link is told by the handle's final path, which the
 // system resolves, against the path's long form, which it does not.
 #include "platform/privatefile.h"
+#include "platform/hex.h"
 #include <windows.h>
 
 #include <bcrypt.h>
@@ -25,16 +26,6 @@ constexpr const char* FolderPrefix = "Vardeline-";
 constexpr size_t RandomNameBytes = 16;
 static_assert(PrivateFileRoom == sizeof "Vardeline-" - 1 + 2 * RandomNameBytes + 1 + 12);
 constexpr const wchar_t* AdministratorsAndSystemOnly = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < count; i++) {
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 15];
-    }
-    return text;
-}
 
 const SystemLibrary& Bcrypt() {
     static const SystemLibrary library(L"bcrypt.dll");
@@ -124,7 +115,7 @@ uint32_t PrivateFile::Create(const std::string& parent, const char* name) {
     Delete();
     uint8_t random[RandomNameBytes];
     if (!RandomBytes(random, sizeof random)) return ERROR_INTERNAL_ERROR;
-    FolderPath = parent + FolderPrefix + Hex(random, sizeof random);
+    FolderPath = parent + FolderPrefix + LowerHex(random, sizeof random);
     const std::wstring folder = Wide(FolderPath.c_str());
     PrivateSecurity security;
     if (!security.Get()) return ::GetLastError();
@@ -187,7 +178,7 @@ std::string Sha256Hex(File& file) {
     hashed = hashed && BCRYPT_SUCCESS(finish(hash, digest, sizeof digest, 0));
     if (hash) destroy(hash);
     close(algorithm, 0);
-    return hashed ? Hex(digest, sizeof digest) : std::string();
+    return hashed ? LowerHex(digest, sizeof digest) : std::string();
 }
 
 } // namespace Platform

@@ -1,25 +1,19 @@
-// The common controls from the system folder: LoadLibraryExW limited to it, whatever the
-// process's default search, and InitCommonControlsEx found by name. The library stays loaded
-// until the process ends: the progress bar's window class lives in it.
+// The common controls from the system folder (SystemLibrary), whatever the process's default
+// search, and InitCommonControlsEx found by name. The library stays loaded until the process
+// ends: the progress bar's window class lives in it.
 #include "platform/ui/win32/common_controls.h"
+#include "platform/win32/system_library.h"
 #include <windows.h>
 
 #include <commctrl.h>
 
 namespace Ui::Win32 {
 
-namespace {
-using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-} // namespace
-
 void LoadCommonControls() {
-    const HMODULE controls =
-        ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (controls == nullptr) return;
-    const FARPROC found = ::GetProcAddress(controls, "InitCommonControlsEx");
-    if (found == nullptr) return;
+    static const Platform::SystemLibrary controls(L"comctl32.dll");
     const auto initCommonControlsEx =
-        reinterpret_cast<InitCommonControlsExFunction>(reinterpret_cast<void (*)()>(found));
+        controls.Find<decltype(::InitCommonControlsEx)>("InitCommonControlsEx");
+    if (initCommonControlsEx == nullptr) return;
     const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
     initCommonControlsEx(&classes);
 }
