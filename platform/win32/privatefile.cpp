@@ -27,13 +27,9 @@ constexpr size_t RandomNameBytes = 16;
 static_assert(PrivateFileRoom == sizeof "Vardeline-" - 1 + 2 * RandomNameBytes + 1 + 12);
 constexpr const wchar_t* AdministratorsAndSystemOnly = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
-const SystemLibrary& Bcrypt() {
-    static const SystemLibrary library(L"bcrypt.dll");
-    return library;
-}
-
 bool RandomBytes(uint8_t* bytes, ULONG count) {
-    const auto generate = Bcrypt().Find<decltype(::BCryptGenRandom)>("BCryptGenRandom");
+    const SystemLibrary bcrypt(L"bcrypt.dll");
+    const auto generate = bcrypt.Find<decltype(::BCryptGenRandom)>("BCryptGenRandom");
     return generate &&
            BCRYPT_SUCCESS(generate(nullptr, bytes, count, BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
@@ -153,7 +149,7 @@ void PrivateFile::Delete() {
 }
 
 std::string Sha256Hex(File& file) {
-    const SystemLibrary& bcrypt = Bcrypt();
+    const SystemLibrary bcrypt(L"bcrypt.dll");
     const auto open =
         bcrypt.Find<decltype(::BCryptOpenAlgorithmProvider)>("BCryptOpenAlgorithmProvider");
     const auto close =

@@ -16,6 +16,10 @@ class SystemLibrary {
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
 
+    // Leaves the library loaded for the rest of the process, for what lives in it beyond the
+    // calls made through this object (a window class, say).
+    void KeepLoaded() { Module = nullptr; }
+
     // The function of that name as Function's type, or nullptr.
     template <class Function> Function* Find(const char* name) const {
         if (Module == nullptr) return nullptr;

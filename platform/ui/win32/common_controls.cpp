@@ -10,12 +10,13 @@
 namespace Ui::Win32 {
 
 void LoadCommonControls() {
-    static const Platform::SystemLibrary controls(L"comctl32.dll");
+    Platform::SystemLibrary controls(L"comctl32.dll");
     const auto initCommonControlsEx =
         controls.Find<decltype(::InitCommonControlsEx)>("InitCommonControlsEx");
     if (initCommonControlsEx == nullptr) return;
     const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
     initCommonControlsEx(&classes);
+    controls.KeepLoaded();
 }
 
 } // namespace Ui::Win32
