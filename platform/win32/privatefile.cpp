@@ -4,8 +4,9 @@
 // FILE_FLAG_OPEN_REPARSE_POINT and FILE_FLAG_DELETE_ON_CLOSE, the folder shared for reading and
 // writing but not deletion (it can be neither renamed nor removed while held), the file shared
 // for reading only. The system deletes both when the handles close, also when the process is
-// ended. Whether a path goes through a link is told by the handle's final path, which the
-// system resolves, against the path's long form, which it does not.
+// ended. Whether a path goes through a link is told by each level's reparse-point attribute,
+// and by the handle's final path, which the system resolves, against the path's long form,
+// which it does not (a unix symbolic link under Wine shows in both).
 #include "platform/privatefile.h"
 #include "platform/hex.h"
 #include <windows.h>
