@@ -93,13 +93,13 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result) {
     if (MemberRefusal(ArchivePath, Item, DestFolder)) return false;
     const std::string outputPath = DestFolder + Item.Name;
-    const DeclaredSizes sizes{Item.CompressedSize, Item.UncompressedSize};
+    const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32};
     Result = ResultOk;
     if (IsFolderEntry(Item))
         ForceFolders(outputPath.c_str());
     else
         Result = ExtractMember(ArchivePath, outputPath.c_str(), 0, int32_t(Item.LocalHeaderOffset),
-                               0, 0, &sizes);
+                               0, 0, &directory);
     return true;
 }
 

@@ -56,12 +56,12 @@ LocalRecord ReadLocalRecord(Platform::File& Archive, const MemberListItem& Item)
         // The signed form's last four bytes may lie at the file's very end: read apart.
         ReadAt(Archive, end + Zip::DescriptorFieldsSize, descriptor + Zip::DescriptorFieldsSize,
                Zip::DescriptorReadSize - Zip::DescriptorFieldsSize);
-        const uint32_t fieldsAt =
-            Zip::DescriptorFieldsAt(descriptor, Item.Crc32, Item.CompressedSize);
-        crc = Zip::Get32(descriptor + fieldsAt);
-        compressed = Zip::Get32(descriptor + fieldsAt + 4);
-        uncompressed = Zip::Get32(descriptor + fieldsAt + 8);
-        end += fieldsAt + Zip::DescriptorFieldsSize;
+        const Zip::DataDescriptor read =
+            Zip::ReadDataDescriptor(descriptor, Item.CompressedSize, Item.UncompressedSize);
+        crc = read.Crc;
+        compressed = read.CompressedSize;
+        uncompressed = read.UncompressedSize;
+        end += read.Length;
     }
     const bool deferred = flags & Zip::FlagDataDescriptor;
     if (crc != Item.Crc32)

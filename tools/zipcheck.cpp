@@ -152,8 +152,8 @@ int Extract(const std::string& archive, const std::string& destination) {
 int Test(const std::string& archive) {
     return Report(archive, "", [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
-        const DeclaredSizes sizes{item.CompressedSize, item.UncompressedSize};
-        return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &sizes);
+        const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32};
+        return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &directory);
     });
 }
 

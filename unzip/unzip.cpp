@@ -119,15 +119,20 @@ void WalkFolders(char* path) {
 struct Member {
     uint16_t Method = 0;
     uint32_t DosDateTime = 0;
+    // The CRC the output must have: the directory entry's, else the local header's; unknown
+    // without a directory entry when the local header defers it to the data descriptor.
     uint32_t ExpectedCrc = 0;
+    bool ExpectedCrcKnown = true;
     uint32_t DataOffset = 0; // the member's first data byte in the archive
 };
 
-// The CRC of the data descriptor behind the member's data, with or without its signature.
-// The descriptor lies where the declared compressed data ends; when no size bounds the
-// member, where the decoder stopped taking bytes (the next byte boundary). The output's CRC
-// tells the two forms apart when the descriptor's CRC equals the signature.
-uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
+// The data descriptor behind the member's data, with or without its signature. It lies where
+// the declared compressed data ends; when no size bounds the member, where the decoder
+// stopped taking bytes (the next byte boundary), and the sizes that tell its form are those
+// the decoding took and gave.
+Zip::DataDescriptor ReadDescriptor(const Member& member) {
+    const int64_t outputLength =
+        Unzip.UncompressedSize == UnknownSize ? Unzip.BytesWritten : Unzip.UncompressedSize;
     int64_t dataLength = Unzip.CompressedSize;
     if (Unzip.CompressedSize == UnknownSize)
         dataLength =
@@ -141,15 +146,14 @@ uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
                Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) == 0)
             have += got;
     }
-    return Zip::Get32(descriptor +
-                      Zip::DescriptorFieldsAt(descriptor, outputCrc, uint32_t(dataLength)));
+    return Zip::ReadDataDescriptor(descriptor, uint32_t(dataLength), uint32_t(outputLength));
 }
 
 // Opens the archive, reads and checks the member's local header and leaves the archive at
 // the member's first data byte; sets the member's sizes, GpFlags and OutputLimit. Every
 // refusal here comes before any output exists.
 UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
-                       const DeclaredSizes* directorySizes, Member& member) {
+                       const DeclaredMember* directory, Member& member) {
     if (Platform::OpenRead(archivePath, Unzip.InFile) != 0) return ResultReadFailed;
     uint32_t got = 0;
     if (Platform::SeekFromStart(Unzip.InFile, uint32_t(localHeaderOffset)) != 0)
@@ -172,12 +176,14 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
 
     const bool sizesDeferred = (Unzip.GpFlags & Zip::FlagDataDescriptor) && compressed == 0;
     bool bounded = true;
-    if (sizesDeferred) member.ExpectedCrc = 0; // the descriptor gives it
-    // The directory's sizes, when given, are the member's: a local header that says other
-    // sizes bounds nothing.
-    if (directorySizes) {
-        compressed = directorySizes->Compressed;
-        uncompressed = directorySizes->Uncompressed;
+    member.ExpectedCrcKnown = !(Unzip.GpFlags & Zip::FlagDataDescriptor);
+    // The directory's sizes and CRC, when given, are the member's: a local header that says
+    // others bounds and judges nothing.
+    if (directory) {
+        compressed = directory->Compressed;
+        uncompressed = directory->Uncompressed;
+        member.ExpectedCrc = directory->Crc32;
+        member.ExpectedCrcKnown = true;
     } else if (sizesDeferred && member.Method != Zip::MethodStored) {
         compressed = uncompressed = uint32_t(UnknownSize);
         bounded = false;
@@ -222,12 +228,15 @@ UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId
     // A stream that runs past its compressed size is bad data, whatever it decoded to.
     if (InputOverran() && result != ResultAborted) result = ResultBadData;
     Unzip.Crc = ~Unzip.Crc;
-    if (result == ResultOk && (Unzip.GpFlags & Zip::FlagDataDescriptor))
-        member.ExpectedCrc = ReadDescriptorCrc(member, Unzip.Crc);
+    // A descriptor's CRC must be the output's too, beside the directory's.
+    const bool descriptorDiffers = result == ResultOk &&
+                                   (Unzip.GpFlags & Zip::FlagDataDescriptor) &&
+                                   ReadDescriptor(member).Crc != Unzip.Crc;
     Platform::Close(Unzip.InFile);
 
     if (result != ResultOk) return result;
-    if (member.ExpectedCrc != Unzip.Crc) return ResultCrcMismatch;
+    if (descriptorDiffers || (member.ExpectedCrcKnown && member.ExpectedCrc != Unzip.Crc))
+        return ResultCrcMismatch;
     if (bounded && Unzip.BytesWritten < Unzip.OutputLimit) return ResultBadData;
     return ResultOk;
 }
@@ -300,7 +309,7 @@ uint32_t SupportedMethods() {
 
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes, MemberDecoder Decode) {
+                          const DeclaredMember* Directory, MemberDecoder Decode) {
     if (!ClaimExtractor()) return ResultBusy;
 
     // The output path, with the backslash that marks a folder, must be one that Windows takes
@@ -319,8 +328,7 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
     char temporary[PathBufferSize] = {};
     Extraction extraction(temporary);
     Member member;
-    if (const UnzipResult refused =
-            OpenMember(ArchivePath, LocalHeaderOffset, DirectorySizes, member))
+    if (const UnzipResult refused = OpenMember(ArchivePath, LocalHeaderOffset, Directory, member))
         return refused;
 
     const bool namesFolder = path[std::strlen(path) - 1] == '\\';
@@ -356,12 +364,11 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
 }
 
 UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
-                       const DeclaredSizes* DirectorySizes) {
+                       const DeclaredMember* Directory) {
     if (!ClaimExtractor()) return ResultBusy;
     Extraction extraction(nullptr);
     Member member;
-    if (const UnzipResult refused =
-            OpenMember(ArchivePath, LocalHeaderOffset, DirectorySizes, member))
+    if (const UnzipResult refused = OpenMember(ArchivePath, LocalHeaderOffset, Directory, member))
         return refused;
     if (Platform::OpenDiscard(Unzip.OutFile) != 0) return ResultWriteFailed;
     const UnzipResult result = DecodeMember(member, 0, 0, DecodeByMethod);

@@ -68,13 +68,29 @@ inline uint32_t Get32(const uint8_t* p) {
 inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
     return std::memcmp(p, signature, 4) == 0;
 }
-// Where the descriptor's fields begin: after its signature (4) or at once (0). The signature
-// is optional, and a CRC may happen to equal it: then the fields are at once when they give
-// the member's CRC and compressed size there.
-inline uint32_t DescriptorFieldsAt(const uint8_t* descriptor, uint32_t crc,
-                                   uint32_t compressedSize) {
-    if (!HasSignature(descriptor, DescriptorSignature)) return 0;
-    return Get32(descriptor) == crc && Get32(descriptor + 4) == compressedSize ? 0 : 4;
+// A data descriptor as it lies behind a member's data.
+struct DataDescriptor {
+    uint32_t Crc = 0;
+    uint32_t CompressedSize = 0;
+    uint32_t UncompressedSize = 0;
+    uint32_t Length = 0; // its bytes, the signature included
+};
+
+// Reads the descriptor from the DescriptorReadSize bytes at the end of the member's data as
+// its directory entry declares it (zeros where the file ends). The signature is optional and
+// a CRC may read as the signature, so the form is told by where the directory's sizes lie:
+// the unsigned form only when they lie at offset 4 and not behind a signature at offset 8 (a
+// stored member's two sizes are equal: the compressed size alone cannot tell). It is never
+// told by a CRC, which is what the descriptor is read to check.
+inline DataDescriptor ReadDataDescriptor(const uint8_t* bytes, uint32_t compressedSize,
+                                         uint32_t uncompressedSize) {
+    const auto sizesAt = [&](uint32_t at) {
+        return Get32(bytes + at) == compressedSize && Get32(bytes + at + 4) == uncompressedSize;
+    };
+    const bool signedForm = HasSignature(bytes, DescriptorSignature) && (sizesAt(8) || !sizesAt(4));
+    const uint32_t fieldsAt = signedForm ? 4 : 0;
+    return {Get32(bytes + fieldsAt), Get32(bytes + fieldsAt + 4), Get32(bytes + fieldsAt + 8),
+            fieldsAt + DescriptorFieldsSize};
 }
 
 } // namespace Zip

@@ -444,20 +444,53 @@ std::string WithCrc(std::string content, uint32_t crc) {
     return content;
 }
 
-TEST(DataDescriptor, AnUnsignedOneWhoseCrcIsTheSignatureIsTold) {
+// The descriptor's form is told by the bytes where the data ends and the directory's
+// compressed size, never by a CRC: a CRC that reads "PK\7\8" is only a CRC, and the output
+// must have the directory's CRC whatever the descriptor says.
+TEST(DataDescriptor, ACrcThatReadsAsTheSignatureIsOnlyACrc) {
     Sandbox box;
-    const std::string content = WithCrc("a CRC that reads PK\\7\\8 ", 0x08074B50);
-    ASSERT_EQ(ReferenceCrc32(content), 0x08074B50u);
-    for (const bool withSignature : {true, false}) {
-        ZipMember member = StoredMember("m.bin", content);
+    constexpr uint32_t SignatureCrc = 0x08074B50;
+    const std::string signatureContent = WithCrc("a CRC that reads PK\\7\\8 ", SignatureCrc);
+    ASSERT_EQ(ReferenceCrc32(signatureContent), SignatureCrc);
+    // 28 bytes whose CRC is their own size, what the unsigned form's compressed size reads as.
+    const std::string sizeContent = WithCrc(std::string(24, 'q'), 28);
+    ASSERT_EQ(ReferenceCrc32(sizeContent), 28u);
+    struct Case {
+        const char* What;
+        std::string Content;
+        bool Signed;
+        uint32_t DeclaredCrc; // in the directory and the descriptor
+        UnzipResult Result;
+    } cases[] = {
+        {"unsigned, the data's CRC reads PK78", signatureContent, false, SignatureCrc, ResultOk},
+        {"signed, the data's CRC reads PK78", signatureContent, true, SignatureCrc, ResultOk},
+        {"unsigned, a forged CRC PK78 over data whose CRC is its size", sizeContent, false,
+         SignatureCrc, ResultCrcMismatch},
+        {"signed, a forged CRC equal to the size over data whose CRC reads PK78", signatureContent,
+         true, uint32_t(signatureContent.size()), ResultCrcMismatch},
+    };
+    for (const Case& c : cases) {
+        ZipMember member = StoredMember("m.bin", c.Content);
         member.Flags = 8;
         member.ZeroLocalSizes = true;
-        member.UnsignedDescriptor = !withSignature;
+        member.UnsignedDescriptor = !c.Signed;
+        member.Crc = c.DeclaredCrc;
         box.Write("pk.zip", BuildZip({member, StoredMember("z", "z")}));
         ClearOut(box);
-        EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()), 0)
-            << withSignature;
-        EXPECT_EQ(box.Read("out\\m.bin"), content) << withSignature;
+        // The catalogue reads the descriptor where the extractor does: they agree, and the
+        // records end where the next one begins.
+        EXPECT_EQ(MemberReason(box, "pk.zip", "m.bin"), "") << c.What;
+        EXPECT_EQ(ArchiveReason(box, "pk.zip"), "") << c.What;
+        MemberList list;
+        ASSERT_TRUE(ListMembers(box.Path("pk.zip").c_str(), list)) << c.What;
+        const DeclaredMember directory{list[0].CompressedSize, list[0].UncompressedSize,
+                                       list[0].Crc32};
+        EXPECT_EQ(TestMember(box.Path("pk.zip").c_str(), 0, &directory), c.Result) << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()),
+                  c.Result == ResultOk ? 0 : 1)
+            << c.What;
+        EXPECT_EQ(box.Exists("out\\m.bin"), c.Result == ResultOk) << c.What;
+        EXPECT_EQ(box.Read("out\\z"), "z") << c.What;
     }
 }
 
