@@ -1,8 +1,12 @@
 // The central-directory reader.
 //
-// The end record is searched backwards from the end of the file in blocks of at most 4,096
-// bytes that overlap by 22 bytes (a record straddling two blocks lies whole in the later-read
-// one), so the last "PK\5\6" of the file is taken, whatever the comment holds. The directory
+// The end record is the one whose comment runs exactly to the end of the file, as other ZIP
+// readers take it: a "PK\5\6" inside that comment (a second archive hidden there,
+// or text that happens to hold the signature) is never taken. Only when bytes follow the
+// comment is the end record searched backwards from the end of the file in blocks of at
+// most 4,096 bytes that overlap by 22 bytes (a record straddling two blocks lies whole in
+// the later-read one), and the last one taken; its comment must then end within the file, or
+// the archive is damaged. The directory
 // runs from its stored offset to the end record; a span below 64,000 bytes is read at once
 // and the archive closed, a larger one streams through a 64,000-byte window refilled in
 // place, so the reader's memory is bounded whatever the directory's size. Every header is
@@ -71,8 +75,14 @@ struct EndRecordFields {
     uint16_t TotalEntries = 0;
 };
 
+EndRecordFields FieldsOf(const uint8_t* record) {
+    return {Zip::Get32(record + Zip::End::DirectoryOffset),
+            Zip::Get32(record + Zip::End::DirectorySize),
+            Zip::Get16(record + Zip::End::TotalEntries)};
+}
+
 // The position of the last end-record signature of the file, or -1.
-int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
+int64_t LastEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
     const uint32_t length = size > TailBlockSize ? TailBlockSize : uint32_t(size);
     int64_t start = size - length;
     const auto block = std::make_unique<uint8_t[]>(length);
@@ -81,9 +91,7 @@ int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& field
         for (int64_t i = int64_t(length) - int64_t(Zip::EndRecordSize); i >= 0; i--) {
             const uint8_t* record = block.get() + i;
             if (Zip::HasSignature(record, Zip::EndRecordSignature)) {
-                fields.DirectoryOffset = Zip::Get32(record + Zip::End::DirectoryOffset);
-                fields.DirectorySize = Zip::Get32(record + Zip::End::DirectorySize);
-                fields.TotalEntries = Zip::Get16(record + Zip::End::TotalEntries);
+                fields = FieldsOf(record);
                 return start + i;
             }
         }
@@ -91,6 +99,50 @@ int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& field
         start -= length - Zip::EndRecordSize;
         if (start < 0) start = 0;
     }
+}
+
+// Of the end records whose comment runs exactly to the file's end (they lie in its last
+// EndRecordSize + 65,535 bytes), the first in the file whose directory ends where the record
+// begins, else the first: every later one lies inside its comment. -1 when there is none.
+int64_t EndRecordClosingTheFile(Platform::File& file, int64_t size, EndRecordFields& fields) {
+    const int64_t length = std::min<int64_t>(size, Zip::EndRecordSize + Zip::LongestComment);
+    const int64_t start = size - length;
+    const auto tail = std::make_unique<uint8_t[]>(size_t(length));
+    if (!ReadExactly(file, uint64_t(start), tail.get(), uint32_t(length))) return -1;
+    int64_t first = -1;
+    for (int64_t i = 0; i + Zip::EndRecordSize <= length; i++) {
+        const uint8_t* record = tail.get() + i;
+        if (!Zip::HasSignature(record, Zip::EndRecordSignature) ||
+            i + Zip::EndRecordSize + Zip::Get16(record + Zip::End::CommentLength) != length)
+            continue;
+        const EndRecordFields candidate = FieldsOf(record);
+        if (uint64_t(candidate.DirectoryOffset) + candidate.DirectorySize == uint64_t(start + i)) {
+            fields = candidate;
+            return start + i;
+        }
+        if (first < 0) {
+            first = start + i;
+            fields = candidate;
+        }
+    }
+    return first;
+}
+
+// The archive's end record: the one whose comment runs exactly to the file's end, so that a
+// second archive inside the comment is never what is read. An
+// archive with other bytes behind the comment has its last end record taken.
+// EndCommentPastTheEnd when that record's comment runs past the file's end; -1 when no end
+// record is found.
+constexpr int64_t EndCommentPastTheEnd = -2;
+int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
+    if (const int64_t closing = EndRecordClosingTheFile(file, size, fields); closing >= 0)
+        return closing;
+    const int64_t last = LastEndRecord(file, size, fields);
+    if (last < 0) return -1;
+    uint8_t commentLength[2];
+    if (!ReadExactly(file, uint64_t(last + Zip::End::CommentLength), commentLength, 2)) return -1;
+    if (last + Zip::EndRecordSize + Zip::Get16(commentLength) > size) return EndCommentPastTheEnd;
+    return last;
 }
 
 uint32_t Left(const ZipDirEntry& Entry) {
@@ -231,6 +283,7 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
 
     EndRecordFields end;
     const int64_t endRecord = FindEndRecord(archive.File, size, end);
+    if (endRecord == EndCommentPastTheEnd) return ReadCommentPastTheEnd;
     if (endRecord < 0) return -1;
     const uint32_t directoryOffset = end.DirectoryOffset;
     Entry.DirOffset = end.DirectoryOffset;

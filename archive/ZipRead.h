@@ -55,6 +55,8 @@ bool IsZipArchive(const char* Path);
 // closed); -1 the archive or its end record could not be read; -2 no room for any entry;
 // ReadZip64Archive the end record is preceded by a ZIP64 locator (such archives are not read).
 constexpr int32_t ReadZip64Archive = -3;
+// Result: the end record's comment runs past the file's end, a damaged archive.
+constexpr int32_t ReadCommentPastTheEnd = -4;
 int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry);
 // Results: 0 the next entry was read; 1 the end of the directory; -2 no directory is open.
 int32_t ReadNextEntry(ZipDirEntry& Entry);

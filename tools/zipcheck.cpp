@@ -63,6 +63,8 @@ const char* NoEntryReason(int32_t result) {
     case 1: return "the directory holds no entry";
     case -2: return "the archive has no member";
     case ReadZip64Archive: return "a ZIP64 archive (a ZIP64 end record), not supported";
+    case ReadCommentPastTheEnd:
+        return "the archive is damaged: its end record's comment runs past the end of the file";
     }
     return "the directory cannot be read";
 }
@@ -76,7 +78,7 @@ int List(const std::string& archive) {
     int32_t result = ReadFirstEntry(archive.c_str(), entry);
     if (result != 0) {
         Print(OutputStream::Error, "zipcheck: no directory entry: %s\n", NoEntryReason(result));
-        if (result == ReadZip64Archive) return 1;
+        if (result == ReadZip64Archive || result == ReadCommentPastTheEnd) return 1;
     }
     Print(OutputStream::Out, "%-6s %-6s %10s %10s %-8s %10s  %s\n", "method", "flags", "packed",
           "size", "crc", "offset", "name");

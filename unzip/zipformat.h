@@ -32,8 +32,9 @@ constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16, 
 }
 // End of central directory record field offsets.
 namespace End {
-constexpr int TotalEntries = 10, DirectorySize = 12, DirectoryOffset = 16;
+constexpr int TotalEntries = 10, DirectorySize = 12, DirectoryOffset = 16, CommentLength = 20;
 }
+constexpr uint32_t LongestComment = 65535;
 
 // The data descriptor: crc-32, compressed and uncompressed size, behind an optional
 // signature. Read as DescriptorReadSize bytes from the end of the member's data.

@@ -4,14 +4,19 @@
 Usage: sevenzip_test.py ZIPCHECK. Archives a folder of small, empty and over-1-MB files in a
 sub-folder, stored and deflated at two levels, and deflated to a pipe (7-Zip then writes
 data descriptors); `zipcheck test` must pass every member of each, and `zipcheck extract`
-must write every file with its own bytes. Prints "N passed, N failed" and exits 1 on any
-failure.
+must write every file with its own bytes. Archives whose comment or data hold other end
+records are listed by `zipcheck list` as `7zz l` lists them. Prints "N passed, N failed" and
+exits 1 on any failure.
 """
+import io
 import random
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 from pathlib import Path
 
 
@@ -61,6 +66,65 @@ def checks(zipcheck, path, folder):
     return True
 
 
+def python_zip(members, comment=b"", at=0):
+    """An archive of stored members made by Python's zipfile, with a comment, whose offsets
+    count from at bytes before its start."""
+    out = io.BytesIO()
+    out.write(bytes(at))
+    with zipfile.ZipFile(out, "a") as archive:
+        for name, data in members:
+            archive.writestr(zipfile.ZipInfo(name, (2024, 5, 17, 12, 34, 56)), data)
+        archive.comment = comment
+    return out.getvalue()[at:]
+
+
+def fake_end_record_in_data():
+    """A member whose data ends with an end record whose comment runs to the archive's end."""
+    def build(comment_length):
+        fake = b"PK\5\6" + struct.pack("<HHHHIIH", 0, 0, 1, 1, 46, 0, comment_length)
+        return python_zip([("a.txt", b"data" + fake), ("b.txt", b"y")])
+    probe = build(0)
+    return build(len(probe) - probe.find(b"PK\5\6") - 22)
+
+
+def end_record_archives():
+    """Archives whose end record is to be told from other "PK\5\6" bytes, by name."""
+    readme = [("readme.txt", b"hello")]
+    return {
+        # Its offsets are those of its place in the file: read, it would be whole.
+        "second archive in the comment":
+            python_zip(readme, python_zip([("payload.txt", b"evil")], at=len(python_zip(readme)))),
+        "signature and 18 bytes ending the comment": python_zip(readme, b"PK\5\6" + bytes(18)),
+        "end record in a member's data": fake_end_record_in_data(),
+        "bytes behind the comment": python_zip(readme, b"abc") + b"junk",
+    }
+
+
+def listed_by_7zip(sevenzip, path):
+    run = subprocess.run([sevenzip, "l", "-slt", "-ba", str(path)], capture_output=True,
+                         text=True)
+    return [line[len("Path = "):] for line in run.stdout.splitlines()
+            if line.startswith("Path = ")]
+
+
+def listed_by_zipcheck(zipcheck, path):
+    run = subprocess.run([zipcheck, "list", str(path)], capture_output=True, text=True)
+    # Six columns of fields, then the name.
+    return [re.match(r"(?:\S+ +){5}\S+  (.*)$", line).group(1)
+            for line in run.stdout.splitlines()[1:]]
+
+
+def lists_as_7zip(zipcheck, sevenzip, what, archive, folder):
+    """Whether zipcheck lists the members that 7-Zip lists for the same bytes."""
+    path = Path(folder) / "end-record.zip"
+    path.write_bytes(archive)
+    ours, theirs = listed_by_zipcheck(zipcheck, path), listed_by_7zip(sevenzip, path)
+    if ours != theirs:
+        print(f"{what}: zipcheck lists {ours}, 7-Zip lists {theirs}")
+        return False
+    return True
+
+
 def main():
     zipcheck = sys.argv[1]
     sevenzip = shutil.which("7zz")
@@ -75,6 +139,11 @@ def main():
             (source / name).write_bytes(data)
         for path in make_archives(sevenzip, source, folder).values():
             if checks(zipcheck, path, folder):
+                passed += 1
+            else:
+                failed += 1
+        for what, archive in end_record_archives().items():
+            if lists_as_7zip(zipcheck, sevenzip, what, archive, folder):
                 passed += 1
             else:
                 failed += 1

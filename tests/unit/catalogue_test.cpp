@@ -86,10 +86,9 @@ TEST(IsZipArchive, AFolderWithADotIsEnteredAndRefused) {
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), box.Native("pack.d")));
 }
 
-TEST(ReadFirstEntry, FindsTheLastEndRecordBehindAnyComment) {
+TEST(ReadFirstEntry, FindsTheEndRecordBehindAnyComment) {
     Sandbox box;
     const std::string longComment(70000, 'c');
-    std::string fakeRecord = BuildZip({}); // a "PK\5\6" inside the comment, before the real one
     struct Case {
         const char* What;
         ZipLayout Layout;
@@ -107,14 +106,69 @@ TEST(ReadFirstEntry, FindsTheLastEndRecordBehindAnyComment) {
         EXPECT_EQ(ReadNextEntry(entry), 1) << c.What;
         EXPECT_EQ(entry.DirWindow, nullptr) << c.What;
     }
-    // The comment holds an earlier end record whose directory offset is wrong: the last wins.
-    std::string archive = BuildZip({StoredMember("one.txt", "1")});
-    archive.replace(archive.size() - 2, 2, std::string("\x16\0", 2));
-    archive += std::string("PK\x05\x06", 4) + std::string(12, '\0') + std::string(4, '\xFF') +
-               std::string(2, '\0');
-    box.Write("twice.zip", archive);
-    ZipDirEntry entry{};
-    EXPECT_EQ(ReadFirstEntry(box.Path("twice.zip").c_str(), entry), -1);
+}
+
+// An end record that declares a directory of the given size and offset and a comment of the
+// given length, with nothing behind it.
+std::string EndRecord(uint32_t directorySize, uint32_t directoryOffset, uint16_t commentLength) {
+    std::string record = BuildZip({});
+    Patch16(record, 8, 1);
+    Patch16(record, 10, 1);
+    Patch32(record, 12, directorySize);
+    Patch32(record, 16, directoryOffset);
+    Patch16(record, 20, commentLength);
+    return record;
+}
+
+// The archive's end record is the one whose comment runs exactly to the end of the file.
+TEST(ReadFirstEntry, TheEndRecordIsTheOneWhoseCommentEndsTheFile) {
+    Sandbox box;
+    const std::vector<ZipMember> readme = {StoredMember("readme.txt", "hello")};
+    // A member whose data ends with an end record that declares a plausible directory and a
+    // comment covering the rest of the archive: its length is found once the archive is built.
+    const auto withFakeInData = [] {
+        const auto build = [](uint16_t commentLength) {
+            return BuildZip({StoredMember("a.txt", "data" + EndRecord(46, 0, commentLength)),
+                             StoredMember("b.txt", "y")});
+        };
+        const std::string probe = build(0);
+        return build(uint16_t(probe.size() - probe.find("PK\x05\x06") - 22));
+    };
+    // A second archive in the comment, with the offsets of its place in the file: read, it
+    // would be whole.
+    const size_t commentAt = BuildZip(readme).size();
+    const std::string hidden =
+        BuildZip({StoredMember("payload.txt", "evil")}, {std::string(commentAt, '\0'), ""})
+            .substr(commentAt);
+    std::string pastEnd = BuildZip(readme, {"", "abc"});
+    Patch16(pastEnd, pastEnd.size() - 5, 10);
+    struct Case {
+        const char* What;
+        std::string Archive;
+        std::vector<std::string> Names; // empty: the archive is damaged
+    } cases[] = {
+        {"a second archive in the comment", BuildZip(readme, {"", hidden}), {"readme.txt"}},
+        {"a signature and 18 bytes at the comment's end",
+         BuildZip(readme, {"", "PK\x05\x06" + std::string(18, '\0')}),
+         {"readme.txt"}},
+        {"an end record in a member's data whose comment runs to the end",
+         withFakeInData(),
+         {"a.txt", "b.txt"}},
+        {"bytes behind the comment", BuildZip(readme, {"", "abc"}) + "junk", {"readme.txt"}},
+        {"a comment that runs past the end", pastEnd, {}},
+    };
+    for (const Case& c : cases) {
+        box.Write("e.zip", c.Archive);
+        ZipDirEntry entry{};
+        const int32_t first = ReadFirstEntry(box.Path("e.zip").c_str(), entry);
+        CloseDirectory(entry);
+        EXPECT_EQ(first, c.Names.empty() ? ReadCommentPastTheEnd : 0) << c.What;
+        MemberList list;
+        ListingEnd end;
+        EXPECT_EQ(ListMembers(box.Path("e.zip").c_str(), list, end), !c.Names.empty()) << c.What;
+        EXPECT_EQ(Names(box.Path("e.zip")), c.Names) << c.What;
+        EXPECT_TRUE(c.Names.empty() || end.Complete) << c.What;
+    }
 }
 
 TEST(ReadFirstEntry, ResultCodes) {
