@@ -93,7 +93,8 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result) {
     if (MemberRefusal(ArchivePath, Item, DestFolder)) return false;
     const std::string outputPath = DestFolder + Item.Name;
-    const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32};
+    const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32,
+                                   Item.GpFlags};
     Result = ResultOk;
     if (IsFolderEntry(Item))
         ForceFolders(outputPath.c_str());

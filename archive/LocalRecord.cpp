@@ -43,8 +43,17 @@ LocalRecord ReadLocalRecord(Platform::File& Archive, const MemberListItem& Item)
         return Refused(end, "the local header's name differs from the directory's");
     if (Zip::Get16(header + Zip::Local::Method) != Item.Method)
         return Refused(end, "the local header's method differs from the directory's");
-    if ((flags ^ Item.GpFlags) & Zip::FlagEncrypted)
+    const uint16_t differing = flags ^ Item.GpFlags;
+    if (differing & Zip::FlagEncrypted)
         return Refused(end, "the local header's encryption flag differs from the directory's");
+    if (differing & Zip::FlagDataDescriptor)
+        return Refused(end, "the local header's data-descriptor flag differs from the directory's");
+    if (differing & Zip::FlagUtf8Name)
+        return Refused(end, "the local header's UTF-8 flag differs from the directory's");
+    if (Item.Method == Zip::MethodImploded &&
+        (differing & (Zip::FlagExplode8K | Zip::FlagExplodeLitTree)))
+        return Refused(end, "the local header's implode options (dictionary size, literal tree) "
+                            "differ from the directory's");
 
     uint32_t crc = Zip::Get32(header + Zip::Local::Crc32);
     uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);

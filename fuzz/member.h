@@ -46,7 +46,7 @@ inline void ExtractFuzzedMember(const char* target, uint16_t method, const uint8
         std::fclose(file);
     }
     const DeclaredMember directory{uint32_t(member.Data.size()), member.UncompressedSize,
-                                   member.Crc};
+                                   member.Crc, member.Flags};
     ExtractMember("C:\\input.zip", "C:\\member.out", 0, 0, 0, 0,
                   (data[5] & 8) ? &directory : nullptr);
     if (Unzip.Busy) __builtin_trap();

@@ -154,7 +154,8 @@ int Extract(const std::string& archive, const std::string& destination) {
 int Test(const std::string& archive) {
     return Report(archive, "", [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
-        const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32};
+        const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
+                                       item.GpFlags};
         return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &directory);
     });
 }

@@ -184,6 +184,7 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
         uncompressed = directory->Uncompressed;
         member.ExpectedCrc = directory->Crc32;
         member.ExpectedCrcKnown = true;
+        Unzip.GpFlags = directory->GpFlags;
     } else if (sizesDeferred && member.Method != Zip::MethodStored) {
         compressed = uncompressed = uint32_t(UnknownSize);
         bounded = false;

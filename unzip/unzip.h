@@ -17,6 +17,7 @@ struct DeclaredMember {
     uint32_t Compressed;
     uint32_t Uncompressed;
     uint32_t Crc32;
+    uint16_t GpFlags; // also the implode options that the decoder follows
 };
 
 // The decoder of a member's compression method, as ExtractMember runs it.

@@ -116,6 +116,11 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
          "method differs"},
         {"local CRC", [&](std::string& a) { a[m + 14] ^= 1; }, "m.bin", "local header's CRC"},
         {"local encryption bit", [&](std::string& a) { a[m + 6] |= 1; }, "m.bin", "encryption"},
+        {"local data-descriptor bit set", [&](std::string& a) { a[m + 6] |= 8; }, "m.bin",
+         "data-descriptor flag"},
+        {"local data-descriptor bit cleared", [&](std::string& a) { a[d + 6] &= ~8; }, "d.bin",
+         "data-descriptor flag"},
+        {"local UTF-8 bit", [&](std::string& a) { a[m + 7] |= 8; }, "m.bin", "UTF-8 flag"},
         {"no local header at the offset", [&](std::string& a) { Patch32(a, mCentral + 42, m + 1); },
          "m.bin", "no local header"},
         {"descriptor CRC", [&](std::string& a) { a[dDescriptorCrc] ^= 1; }, "d.bin",
@@ -145,6 +150,47 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
     ClearOut(box);
     EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 0);
     EXPECT_EQ(box.Read("out\\d.bin"), "descriptor follows");
+}
+
+// Flag bits 1 and 2 choose an imploded member's dictionary and trees: the directory's choice
+// is the one decoded, and a local header that says otherwise is refused. For other methods
+// the bits only tell how hard the writer worked, and may differ.
+TEST(LocalRecord, AnImplodedMembersOptionsAreTheDirectorys) {
+    Sandbox box;
+    const std::string content = PatternBytes(6000, 11);
+    ZipMember imploded = PackedMember("i.bin", 6, Implode(content), content);
+    imploded.Flags = ImplodeFlags({});
+    std::vector<uint32_t> offsets;
+    const std::string sound = BuildZip(
+        {imploded, PackedMember("d.bin", 8, FixedLiterals(content), content)}, {}, &offsets);
+    struct Case {
+        const char* What;
+        size_t LocalFlags;
+        uint16_t Flags;
+        const char* Member;
+        bool Refused;
+    } cases[] = {
+        {"imploded, local 4 KiB without a literal tree", offsets[0] + 6, 0, "i.bin", true},
+        {"imploded, local 4 KiB", offsets[0] + 6, 4, "i.bin", true},
+        {"imploded, local without a literal tree", offsets[0] + 6, 2, "i.bin", true},
+        {"deflated, local bits 1 and 2", offsets[1] + 6, 6, "d.bin", false},
+    };
+    for (const Case& c : cases) {
+        std::string archive = sound;
+        Patch16(archive, c.LocalFlags, c.Flags);
+        box.Write("i.zip", archive);
+        ClearOut(box);
+        EXPECT_EQ(MemberReason(box, "i.zip", c.Member).find("implode options") != std::string::npos,
+                  c.Refused)
+            << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("i.zip").c_str(), box.Path("out\\").c_str()), c.Refused)
+            << c.What;
+        // Given the directory entry, the extractor decodes by its options whatever the local
+        // header says.
+        const DeclaredMember directory{uint32_t(imploded.Data.size()), uint32_t(content.size()),
+                                       imploded.Crc, imploded.Flags};
+        EXPECT_EQ(TestMember(box.Path("i.zip").c_str(), 0, &directory), ResultOk) << c.What;
+    }
 }
 
 TEST(LocalRecord, AnEntryPointingAtAnotherMembersHeaderIsRefused) {
@@ -484,7 +530,7 @@ TEST(DataDescriptor, ACrcThatReadsAsTheSignatureIsOnlyACrc) {
         MemberList list;
         ASSERT_TRUE(ListMembers(box.Path("pk.zip").c_str(), list)) << c.What;
         const DeclaredMember directory{list[0].CompressedSize, list[0].UncompressedSize,
-                                       list[0].Crc32};
+                                       list[0].Crc32, list[0].GpFlags};
         EXPECT_EQ(TestMember(box.Path("pk.zip").c_str(), 0, &directory), c.Result) << c.What;
         EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()),
                   c.Result == ResultOk ? 0 : 1)
