@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 UnzipState::UnzipState() = default;
 
@@ -115,6 +116,14 @@ void WalkFolders(char* path) {
     }
 }
 
+// Reads until count bytes came, the file ended or a read failed; returns how many came.
+uint32_t ReadFully(Platform::File& file, uint8_t* buffer, uint32_t count) {
+    uint32_t have = 0, got = 1;
+    while (have < count && got > 0 && Platform::Read(file, buffer + have, count - have, got) == 0)
+        have += got;
+    return have;
+}
+
 // What the local header tells about one member, with the sizes resolved.
 struct Member {
     uint16_t Method = 0;
@@ -124,6 +133,8 @@ struct Member {
     uint32_t ExpectedCrc = 0;
     bool ExpectedCrcKnown = true;
     uint32_t DataOffset = 0; // the member's first data byte in the archive
+    // The local header carries a ZIP64 field: a data descriptor's sizes take 8 bytes each.
+    bool WideDescriptor = false;
 };
 
 // The data descriptor behind the member's data, with or without its signature. It lies where
@@ -140,13 +151,10 @@ Zip::DataDescriptor ReadDescriptor(const Member& member) {
     // What cannot be read stays zero, and the CRC then differs.
     uint8_t descriptor[Zip::DescriptorReadSize] = {};
     const uint64_t at = uint64_t(member.DataOffset) + uint64_t(dataLength);
-    if (Platform::SeekFromStart(Unzip.InFile, at) == 0) {
-        uint32_t have = 0, got = 1;
-        while (have < sizeof descriptor && got > 0 &&
-               Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) == 0)
-            have += got;
-    }
-    return Zip::ReadDataDescriptor(descriptor, uint32_t(dataLength), uint32_t(outputLength));
+    if (Platform::SeekFromStart(Unzip.InFile, at) == 0)
+        ReadFully(Unzip.InFile, descriptor, sizeof descriptor);
+    return Zip::ReadDataDescriptor(descriptor, uint64_t(dataLength), uint64_t(outputLength),
+                                   member.WideDescriptor);
 }
 
 // Opens the archive, reads and checks the member's local header and leaves the archive at
@@ -170,9 +178,16 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
     uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
     uint32_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
     Unzip.GpFlags = Zip::Get16(header + Zip::Local::Flags);
+    const uint32_t extraLength = Zip::Get16(header + Zip::Local::ExtraLength);
     member.DataOffset = uint32_t(localHeaderOffset) + Zip::LocalHeaderSize +
-                        Zip::Get16(header + Zip::Local::NameLength) +
-                        Zip::Get16(header + Zip::Local::ExtraLength);
+                        Zip::Get16(header + Zip::Local::NameLength) + extraLength;
+    if (extraLength > 0) {
+        std::vector<uint8_t> extra(extraLength);
+        if (Platform::SeekFromStart(Unzip.InFile, member.DataOffset - extraLength) != 0 ||
+            ReadFully(Unzip.InFile, extra.data(), extraLength) != extraLength)
+            return ResultBadData;
+        member.WideDescriptor = Zip::FindZip64Block(extra.data(), extraLength).Data != nullptr;
+    }
 
     const bool sizesDeferred = (Unzip.GpFlags & Zip::FlagDataDescriptor) && compressed == 0;
     bool bounded = true;

@@ -3,10 +3,11 @@
 
 Usage: sevenzip_test.py ZIPCHECK. Archives a folder of small, empty and over-1-MB files in a
 sub-folder, stored and deflated at two levels, and deflated to a pipe (7-Zip then writes
-data descriptors); `zipcheck test` must pass every member of each, and `zipcheck extract`
-must write every file with its own bytes. Archives whose comment or data hold other end
-records are listed by `zipcheck list` as `7zz l` lists them. Prints "N passed, N failed" and
-exits 1 on any failure.
+data descriptors), and one file read from a pipe, stored and deflated (ZIP64 sizes in the
+local header of a plain entry); `zipcheck test` must pass every member of each, and
+`zipcheck extract` must write every file with its own bytes. Archives whose comment or data
+hold other end records are listed by `zipcheck list` as `7zz l` lists them. Prints
+"N passed, N failed" and exits 1 on any failure.
 """
 import io
 import random
@@ -48,8 +49,27 @@ def make_archives(sevenzip, source, folder):
     return archives
 
 
-def checks(zipcheck, path, folder):
-    """Whether zipcheck tests every member of path and extracts each with its own bytes."""
+PIPED_NAME = "pack/text-over-1MB.txt"
+
+
+def make_archives_from_pipe(sevenzip, folder):
+    """One file read from a pipe (`7zz a -si`), stored and deflated: its size unknown at the
+    start, 7-Zip writes the local header's sizes in a ZIP64 field of a plain entry."""
+    archives = {}
+    for name, method in (("from-pipe-stored", "Copy"), ("from-pipe-deflated", "Deflate")):
+        path = Path(folder) / f"{name}.zip"
+        writer = subprocess.Popen([sevenzip, "a", "-tzip", f"-mm={method}", f"-si{PIPED_NAME}",
+                                   str(path)], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        writer.communicate(contents()[PIPED_NAME])
+        if writer.returncode != 0:
+            raise RuntimeError(f"7zz a -si exited {writer.returncode}")
+        archives[name] = path
+    return archives
+
+
+def checks(zipcheck, path, folder, expected=None):
+    """Whether zipcheck tests every member of path and extracts each with its own bytes
+    (expected: the members by name, by default those of contents())."""
     run = subprocess.run([zipcheck, "test", str(path)], capture_output=True, text=True)
     if run.returncode != 0 or "0 failed" not in run.stdout:
         print(f"{path.name}: zipcheck test exited {run.returncode}\n{run.stdout}{run.stderr}")
@@ -57,7 +77,7 @@ def checks(zipcheck, path, folder):
     destination = Path(folder) / (path.stem + "-out")
     run = subprocess.run([zipcheck, "extract", str(path), str(destination)],
                          capture_output=True, text=True)
-    wrong = [name for name, data in contents().items()
+    wrong = [name for name, data in (expected or contents()).items()
              if not (destination / name).is_file() or (destination / name).read_bytes() != data]
     if run.returncode != 0 or wrong:
         print(f"{path.name}: zipcheck extract exited {run.returncode}, wrong: {wrong}\n"
@@ -139,6 +159,11 @@ def main():
             (source / name).write_bytes(data)
         for path in make_archives(sevenzip, source, folder).values():
             if checks(zipcheck, path, folder):
+                passed += 1
+            else:
+                failed += 1
+        for path in make_archives_from_pipe(sevenzip, folder).values():
+            if checks(zipcheck, path, folder, {PIPED_NAME: contents()[PIPED_NAME]}):
                 passed += 1
             else:
                 failed += 1

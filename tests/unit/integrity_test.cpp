@@ -193,6 +193,70 @@ TEST(LocalRecord, AnImplodedMembersOptionsAreTheDirectorys) {
     }
 }
 
+// Streaming writers (7-Zip from a pipe, Python's zipfile with force_zip64) put a plain
+// entry's sizes in a ZIP64 field of the local header, or in a descriptor of 8-byte sizes:
+// taken when they are the directory's, refused with their reason when they are not.
+TEST(LocalRecord, Zip64SizesOfAPlainEntryAreTakenWhenTheyAreTheDirectorys) {
+    Sandbox box;
+    const std::string content = PatternBytes(3000, 6);
+    // m.bin's local header: its ZIP64 block's data at 39 (the uncompressed size, then the
+    // compressed one at 47), its data at 55.
+    constexpr size_t Block = 35, Uncompressed = 39, Compressed = 47, Data = 55;
+    const std::string stream = FixedLiterals(content);
+    struct Case {
+        const char* What;
+        bool Deflated;
+        uint16_t Flags;
+        bool Unsigned;
+        std::function<void(std::string&)> Patch;
+        const char* Reason; // nullptr: extracted
+    } cases[] = {
+        {"local ZIP64 sizes, stored", false, 0, false, nullptr, nullptr},
+        {"local ZIP64 sizes, deflated", true, 0, false, nullptr, nullptr},
+        {"8-byte descriptor, signed, deflated", true, 8, false, nullptr, nullptr},
+        {"8-byte descriptor, unsigned, stored", false, 8, true, nullptr, nullptr},
+        {"local ZIP64 compressed size one more", true, 0, false,
+         [&](std::string& a) { Patch32(a, Compressed, uint32_t(stream.size() + 1)); },
+         "local header's sizes differ"},
+        {"local ZIP64 uncompressed size of 2 GiB", false, 0, false,
+         [&](std::string& a) { Patch32(a, Uncompressed, 0x80000000); },
+         "local header's sizes differ"},
+        {"local ZIP64 size in the high half", false, 0, false,
+         [&](std::string& a) { a[Compressed + 4] = 1; }, "local header's sizes differ"},
+        {"local ZIP64 field of one size", false, 0, false,
+         [&](std::string& a) { Patch16(a, Block + 2, 8); }, "ZIP64 field is too short"},
+        {"8-byte descriptor's compressed size one more", true, 8, false,
+         [&](std::string& a) { Patch32(a, Data + stream.size() + 8, uint32_t(stream.size() + 1)); },
+         "data descriptor's sizes differ"},
+    };
+    for (const Case& c : cases) {
+        ZipMember member =
+            c.Deflated ? PackedMember("m.bin", 8, stream, content) : StoredMember("m.bin", content);
+        member.LocalZip64 = true;
+        member.Flags = c.Flags;
+        member.UnsignedDescriptor = c.Unsigned;
+        std::string archive = BuildZip({member, StoredMember("z", "z")});
+        ASSERT_EQ(archive.compare(Data, 3, member.Data, 0, 3), 0) << c.What;
+        if (c.Patch) c.Patch(archive);
+        box.Write("z64.zip", archive);
+        ClearOut(box);
+        const std::string reason = MemberReason(box, "z64.zip", "m.bin");
+        if (c.Reason) {
+            EXPECT_NE(reason.find(c.Reason), std::string::npos) << c.What << ": " << reason;
+        } else {
+            EXPECT_EQ(reason, "") << c.What;
+        }
+        EXPECT_EQ(ExtractAll(box.Path("z64.zip").c_str(), box.Path("out\\").c_str()),
+                  c.Reason ? 1 : 0)
+            << c.What;
+        EXPECT_EQ(box.Exists("out\\m.bin"), !c.Reason) << c.What;
+        if (!c.Reason) {
+            EXPECT_TRUE(box.Read("out\\m.bin") == content) << c.What;
+        }
+        EXPECT_EQ(box.Read("out\\z"), "z") << c.What;
+    }
+}
+
 TEST(LocalRecord, AnEntryPointingAtAnotherMembersHeaderIsRefused) {
     Sandbox box;
     // The second entry points at the first member's local header: as a member of its own it
