@@ -7,12 +7,12 @@
 // most 4,096 bytes that overlap by 22 bytes (a record straddling two blocks lies whole in
 // the later-read one), and the last one taken; its comment must then end within the file, or
 // the archive is damaged. The directory
-// runs from its stored offset to the end record; a span below 64,000 bytes is read at once
-// and the archive closed, a larger one streams through a 64,000-byte window refilled in
-// place, so the reader's memory is bounded whatever the directory's size. Every header is
-// bounds-checked against the bytes the window holds before any field is read, and only
-// bytes of the span are ever read into the window: no entry lies outside the directory,
-// and a listing ends after at most one entry per 46 bytes of span.
+// runs from its stored offset to the end record; a span below 200,000 bytes is read at once
+// and the archive closed, a larger one streams through a 200,000-byte window refilled in
+// place (the longest header the format allows fits it), so the reader's memory is bounded whatever
+// the directory's size. Every header is bounds-checked against the bytes the window holds before
+// any field is read, and only bytes of the span are ever read into the window: no entry lies
+// outside the directory, and a listing ends after at most one entry per 46 bytes of span.
 #include "archive/ZipRead.h"
 #include "archive/MemberNames.h"
 #include "archive/NameDecoding.h"
@@ -168,7 +168,7 @@ bool RefillDirectory(ZipDirEntry& Entry) {
     const uint32_t error = ReadFull(archive, Entry.DirWindow + left, room, got);
     Entry.DirSpanUnread -= got;
     Entry.DirWindowPos = 0;
-    Entry.DirWindowFill = uint16_t(left + got);
+    Entry.DirWindowFill = left + got;
     return error == 0 && Entry.DirWindowFill >= Zip::CentralHeaderSize;
 }
 
@@ -207,7 +207,7 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
     Entry.Method = Zip::Get16(header + Zip::Central::Method);
     Entry.Zip64 = CarriesZip64(header);
 
-    Entry.StoredNamePos = uint16_t(Entry.DirWindowPos + Zip::CentralHeaderSize);
+    Entry.StoredNamePos = Entry.DirWindowPos + Zip::CentralHeaderSize;
     Entry.StoredNameLength = Zip::Get16(header + Zip::Central::NameLength);
     const auto* name = reinterpret_cast<const char*>(header + Zip::CentralHeaderSize);
     std::string decoded;
@@ -224,7 +224,7 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
                       '\\');
     Entry.MemberName[kept] = '\0';
 
-    Entry.DirWindowPos = uint16_t(Entry.DirWindowPos + HeaderLength(header));
+    Entry.DirWindowPos += HeaderLength(header);
     return 0;
 }
 
@@ -305,7 +305,7 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
     // The directory and the end record's signature, so that "PK\5\6" follows the last header.
     const int64_t span = endRecord - directoryOffset + 4;
     const bool streaming = span >= DirStreamWindow;
-    Entry.DirWindowSize = streaming ? DirStreamWindow : uint16_t(span);
+    Entry.DirWindowSize = streaming ? DirStreamWindow : uint32_t(span);
     Entry.DirWindowFill = Entry.DirWindowSize;
     Entry.DirSpan = uint64_t(span);
     Entry.DirSpanUnread = Entry.DirSpan - Entry.DirWindowSize;

@@ -12,11 +12,11 @@ struct ZipDirEntry {
     // The reader's block: DirWindowSize directory bytes, then, only while streaming, the
     // open archive. None while no directory is open.
     uint8_t* DirWindow;
-    uint16_t DirWindowSize; // the directory's span, or DirStreamWindow when streaming
-    uint16_t DirWindowPos;  // offset in the window of the next header to read
+    uint32_t DirWindowSize; // the directory's span, or DirStreamWindow when streaming
+    uint32_t DirWindowPos;  // offset in the window of the next header to read
     // Bytes at the window's start that hold directory bytes: after a short read at the end
     // of the file the rest of the window is stale and never parsed.
-    uint16_t DirWindowFill;
+    uint32_t DirWindowFill;
     uint64_t DirSpan;       // the directory and the end record's signature, in bytes
     uint64_t DirSpanUnread; // bytes of the span not yet read into the window (streaming)
     // What the end record declares: where the directory begins, its size and its number of
@@ -26,7 +26,7 @@ struct ZipDirEntry {
     uint16_t DirDeclaredEntries;
     // The last entry's name as stored (before any conversion): its place in the window and
     // its length. Valid until the next read moves the window.
-    uint16_t StoredNamePos;
+    uint32_t StoredNamePos;
     uint16_t StoredNameLength;
     uint32_t ModDateTime; // MS-DOS time in the low half, date in the high half
     uint32_t UncompressedSize;
@@ -47,8 +47,13 @@ struct ZipDirEntry {
     bool Zip64;
 };
 
+// The longest central header the format allows: its name, extra field and comment each of
+// 65,535 bytes.
+constexpr uint32_t LongestCentralHeader = 46 + 3 * 65535;
 // A directory of this span or more is read through a window of this size, refilled in place.
-constexpr uint16_t DirStreamWindow = 64000;
+// Any header fits it whole, so a long name, extra field or comment never ends the listing.
+constexpr uint32_t DirStreamWindow = 200000;
+static_assert(DirStreamWindow >= LongestCentralHeader);
 
 bool IsZipArchive(const char* Path);
 // Results: 0 an entry was read and the directory stays open; 1 no entry (the directory is
