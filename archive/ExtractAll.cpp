@@ -96,9 +96,12 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
     const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32,
                                    Item.GpFlags};
     Result = ResultOk;
-    if (IsFolderEntry(Item))
+    if (IsFolderEntry(Item)) {
         ForceFolders(outputPath.c_str());
-    else
+        // A file of that name, there before or written by an earlier member, stays a file.
+        if (!FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str()))
+            Result = ResultWriteFailed;
+    } else
         Result = ExtractMember(ArchivePath, outputPath.c_str(), 0, int32_t(Item.LocalHeaderOffset),
                                0, 0, &directory);
     return true;

@@ -36,7 +36,7 @@ const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
                           const char* DestFolder);
 
 // One listed member, as ExtractAll treats it. False when it is refused (RefusalReason says
-// why) and nothing is written; otherwise Result receives the extractor's result (ResultOk
-// for a folder entry).
+// why) and nothing is written; otherwise Result receives the extractor's result (for a
+// folder entry ResultOk, or ResultWriteFailed when no folder of its name is there after).
 bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result);

@@ -363,9 +363,15 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
                             entry.GpFlags, entry.Crc32, directoryOffset});
             MemberListItem& item = List.back();
             // Windows keeps one file of names that differ only by case, with the last one's
-            // bytes: every file after the first of such a name is refused.
-            if (!item.NameFault && !item.Name.ends_with('\\') &&
-                !files.insert(WindowsFoldedName(item.Name)).second)
+            // bytes: every file after the first of such a name is refused, and so is a folder
+            // entry of a file's name, which would make no folder.
+            const bool folder = item.Name.ends_with('\\');
+            if (item.NameFault) continue;
+            if (folder && files.contains(WindowsFoldedName(
+                              std::string_view(item.Name).substr(0, item.Name.size() - 1))))
+                item.NameFault = "a file before it has the folder's name, compared without "
+                                 "regard to case as Windows compares names";
+            else if (!folder && !files.insert(WindowsFoldedName(item.Name)).second)
                 item.NameFault = "a member before it has the same name, compared without regard "
                                  "to case as Windows compares names";
         } while ((result = ReadNextEntry(entry)) == 0);

@@ -623,6 +623,42 @@ TEST(SameName, FilesThatWindowsTakesForOneAreRefusedAfterTheFirst) {
     EXPECT_EQ(box.Read("out\\d\\in.txt"), "in");
 }
 
+// A folder entry of a file's name would make no folder: it fails with its reason, whether
+// the file came from an earlier member or was there before.
+TEST(SameName, AFolderEntryOverAFileFails) {
+    Sandbox box;
+    struct Case {
+        const char* What;
+        const char* File;
+        const char* Folder;
+    } cases[] = {
+        {"the same name", "x", "x/"},
+        {"names that differ by case", "Notes.txt", "NOTES.TXT/"},
+    };
+    for (const Case& c : cases) {
+        box.Write("f.zip", BuildZip({StoredMember(c.File, "a file"), StoredMember(c.Folder, "")}));
+        ClearOut(box);
+        std::string folder = c.Folder;
+        folder.back() = '\\';
+        EXPECT_NE(MemberReason(box, "f.zip", folder).find("a file before it has the folder's name"),
+                  std::string::npos)
+            << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("f.zip").c_str(), box.Path("out\\").c_str()), 1) << c.What;
+        EXPECT_EQ(box.Read(std::string("out\\") + c.File), "a file") << c.What;
+    }
+    // The file was there before the archive.
+    box.Write("d.zip", BuildZip({StoredMember("x/", "")}));
+    ClearOut(box);
+    box.Write("out\\x", "there before");
+    MemberList list;
+    ASSERT_TRUE(ListMembers(box.Path("d.zip").c_str(), list));
+    UnzipResult result = ResultOk;
+    ASSERT_TRUE(
+        ExtractListedMember(box.Path("d.zip").c_str(), box.Path("out\\").c_str(), list[0], result));
+    EXPECT_EQ(result, ResultWriteFailed);
+    EXPECT_EQ(box.Read("out\\x"), "there before");
+}
+
 TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {
     Sandbox box;
     std::vector<uint32_t> offsets;
