@@ -3,10 +3,12 @@
 //   zipcheck test ARCHIVE          every member decoded and checked, nothing written
 //   zipcheck extract ARCHIVE DEST  every member extracted below DEST as the installer does
 // test and extract print one line per member and "N passed, N failed"; exit 1 when any failed.
+// Names are printed with their control characters escaped (PrintableName).
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "tools/PrintableName.h"
 #include "unzip/folders.h"
 #include <cinttypes>
 #include <cstdarg>
@@ -86,13 +88,13 @@ int List(const std::string& archive) {
         Print(OutputStream::Out,
               "%-6u 0x%04x %10" PRIu32 " %10" PRIu32 " %08" PRIx32 " %10" PRIu32 "  %s\n",
               entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
-              entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
+              entry.Crc32, entry.LocalHeaderOffset, PrintableName(entry.MemberName).c_str());
     CloseDirectory(entry);
     MemberList list;
     ListingEnd end;
     if (ListMembers(archive.c_str(), list, end) && !end.Complete) {
         Print(OutputStream::Error, "zipcheck: %s\n",
-              ArchiveRefusal(archive.c_str(), list, end).c_str());
+              PrintableName(ArchiveRefusal(archive.c_str(), list, end)).c_str());
         return 1;
     }
     return 0;
@@ -120,19 +122,20 @@ int Report(const std::string& archive, const char* destination, Check check) {
         return 1;
     }
     if (const std::string refusal = ArchiveRefusal(archive.c_str(), list, end); !refusal.empty()) {
-        Print(OutputStream::Error, "zipcheck: archive refused: %s\n", refusal.c_str());
+        Print(OutputStream::Error, "zipcheck: archive refused: %s\n",
+              PrintableName(refusal).c_str());
         return 1;
     }
     if (list.empty()) Print(OutputStream::Error, "zipcheck: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
         if (const char* reason = MemberRefusal(archive.c_str(), item, destination)) {
-            Print(OutputStream::Out, "%s: skipped: %s\n", item.Name.c_str(), reason);
+            Print(OutputStream::Out, "%s: skipped: %s\n", PrintableName(item.Name).c_str(), reason);
             failed++;
             continue;
         }
         const UnzipResult result = check(item);
-        Print(OutputStream::Out, "%s: %s\n", item.Name.c_str(), ResultName(result));
+        Print(OutputStream::Out, "%s: %s\n", PrintableName(item.Name).c_str(), ResultName(result));
         (result == ResultOk ? passed : failed)++;
     }
     Print(OutputStream::Out, "%d passed, %d failed\n", passed, failed);
