@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
+#include <set>
 
 namespace {
 
@@ -352,7 +352,7 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
         List.reserve(List.size() + std::min<size_t>(entry.DirDeclaredEntries,
                                                     entry.DirSpan / Zip::CentralHeaderSize));
         const uint32_t directoryOffset = entry.DirOffset;
-        std::unordered_set<std::string> files; // folded names of the files listed so far
+        std::set<std::string, WindowsNameOrder> files; // the files listed so far
         do {
             End.EntriesRead++;
             const char* stored =
@@ -367,11 +367,11 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
             // entry of a file's name, which would make no folder.
             const bool folder = item.Name.ends_with('\\');
             if (item.NameFault) continue;
-            if (folder && files.contains(WindowsFoldedName(
-                              std::string_view(item.Name).substr(0, item.Name.size() - 1))))
+            if (folder &&
+                files.contains(std::string_view(item.Name).substr(0, item.Name.size() - 1)))
                 item.NameFault = "a file before it has the folder's name, compared without "
                                  "regard to case as Windows compares names";
-            else if (!folder && !files.insert(WindowsFoldedName(item.Name)).second)
+            else if (!folder && !files.insert(item.Name).second)
                 item.NameFault = "a member before it has the same name, compared without regard "
                                  "to case as Windows compares names";
         } while ((result = ReadNextEntry(entry)) == 0);

@@ -98,7 +98,7 @@ struct ListingEnd {
 // Appends one item per directory entry, in directory order. False when the file is not a
 // ZIP archive or its directory cannot be read (a directory without entries lists nothing).
 // A file whose name an earlier file of the listing has, compared as Windows compares names
-// (WindowsFoldedName), gets a NameFault, and so does a folder entry of an earlier file's name. The
+// (WindowsNameOrder), gets a NameFault, and so does a folder entry of an earlier file's name. The
 // list is reserved from the entry count that the end record declares, bounded by what the
 // directory's span can hold.
 bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End);
