@@ -114,7 +114,8 @@ const char* UnlistableReason(const std::string& archive) {
 // An archive refused as a whole (a damaged directory, members that share bytes) is reported
 // with its reason and nothing of it is checked or written.
 template <typename Check>
-int Report(const std::string& archive, const char* destination, Check check) {
+int Report(const std::string& archive, const char* destination, WrittenOutputs* written,
+           Check check) {
     MemberList list;
     ListingEnd end;
     if (!ListMembers(archive.c_str(), list, end)) {
@@ -129,7 +130,7 @@ int Report(const std::string& archive, const char* destination, Check check) {
     if (list.empty()) Print(OutputStream::Error, "zipcheck: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
-        if (const char* reason = MemberRefusal(archive.c_str(), item, destination)) {
+        if (const char* reason = MemberRefusal(archive.c_str(), item, destination, written)) {
             Print(OutputStream::Out, "%s: skipped: %s\n", PrintableName(item.Name).c_str(), reason);
             failed++;
             continue;
@@ -145,9 +146,10 @@ int Report(const std::string& archive, const char* destination, Check check) {
 // Extracts every member below destination (ending with a backslash), as the installer does.
 int Extract(const std::string& archive, const std::string& destination) {
     ForceFolders(destination.c_str());
-    return Report(archive, destination.c_str(), [&](const MemberListItem& item) {
+    WrittenOutputs written;
+    return Report(archive, destination.c_str(), &written, [&](const MemberListItem& item) {
         UnzipResult result = ResultOk;
-        ExtractListedMember(archive.c_str(), destination.c_str(), item, result);
+        ExtractListedMember(archive.c_str(), destination.c_str(), item, result, &written);
         return result;
     });
 }
@@ -155,7 +157,7 @@ int Extract(const std::string& archive, const std::string& destination) {
 // Decodes and checks every member into an output that stores nothing: checking a pack needs
 // no free space the size of the pack.
 int Test(const std::string& archive) {
-    return Report(archive, "", [&](const MemberListItem& item) {
+    return Report(archive, "", nullptr, [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
         const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
                                        item.GpFlags};

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -657,6 +660,78 @@ TEST(SameName, AFolderEntryOverAFileFails) {
         ExtractListedMember(box.Path("d.zip").c_str(), box.Path("out\\").c_str(), list[0], result));
     EXPECT_EQ(result, ResultWriteFailed);
     EXPECT_EQ(box.Read("out\\x"), "there before");
+}
+
+// Other names of a folder and a file below "out" that the archive's members will make: on
+// Windows their 8.3 short names (the system's, read once for names made and removed here),
+// on the host links that stand for them, made now and reaching the names once they exist.
+struct OtherNames {
+    std::string Folder, File;
+};
+OtherNames OtherNamesOf(const Sandbox& box, const std::string& folder, const std::string& file) {
+    std::filesystem::create_directories(box.Native("out"));
+#ifdef _WIN32
+    std::filesystem::create_directory(box.Native("out/" + folder));
+    box.Write("out\\" + file, "");
+    const auto shortName = [&](const std::string& name) {
+        const std::wstring path = box.Native("out/" + name).wstring();
+        std::wstring found(MAX_PATH, L'\0');
+        found.resize(GetShortPathNameW(path.c_str(), found.data(), MAX_PATH));
+        return std::filesystem::path(found).filename().string();
+    };
+    const OtherNames names{shortName(folder), shortName(file)};
+    std::filesystem::remove(box.Native("out/" + folder));
+    std::filesystem::remove(box.Native("out/" + file));
+#else
+    const OtherNames names{"LONGFO~1", "VERYLO~1.TXT"};
+    std::filesystem::create_directory_symlink(folder, box.Native("out/" + names.Folder));
+    std::filesystem::create_symlink(file, box.Native("out/" + names.File));
+#endif
+    return names;
+}
+
+// No member replaces the output of another in one run, whatever name reaches it.
+TEST(NoReplacement, AMemberReachingAnEarlierOutputByAnotherNameIsRefused) {
+    Sandbox box;
+    ClearOut(box);
+    const std::string folder = "LongFolderName", file = "Very long file name.txt";
+    const OtherNames other = OtherNamesOf(box, folder, file);
+    ASSERT_NE(other.Folder, folder);
+    ASSERT_NE(other.File, file);
+    box.Write("s.zip",
+              BuildZip({StoredMember(folder + "/x.txt", "first"), StoredMember(file, "first long"),
+                        StoredMember(other.Folder + "/x.txt", "replacement"),
+                        StoredMember(other.File, "long replacement"),
+                        StoredMember(other.Folder + "/y.txt", "new")}));
+    MemberList list;
+    ASSERT_TRUE(ListMembers(box.Path("s.zip").c_str(), list));
+    WrittenOutputs written;
+    std::vector<std::string> refused;
+    for (const MemberListItem& item : list) {
+        const char* reason =
+            MemberRefusal(box.Path("s.zip").c_str(), item, box.Path("out\\").c_str(), &written);
+        if (reason) refused.push_back(item.Name + ": " + reason);
+        UnzipResult result = ResultBusy;
+        EXPECT_EQ(ExtractListedMember(box.Path("s.zip").c_str(), box.Path("out\\").c_str(), item,
+                                      result, &written),
+                  !reason)
+            << item.Name;
+    }
+    const std::string reason = "an earlier member wrote";
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find(other.Folder + "\\x.txt: its output"), std::string::npos);
+    EXPECT_NE(refused[0].find(reason), std::string::npos);
+    EXPECT_NE(refused[1].find(other.File + ": its output"), std::string::npos);
+    EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
+    EXPECT_EQ(box.Read("out\\" + file), "first long");
+    // A new file through the other name replaces nothing.
+    EXPECT_EQ(box.Read("out\\" + folder + "\\y.txt"), "new");
+    // ExtractAll holds its run's outputs the same way.
+    ClearOut(box);
+    OtherNamesOf(box, folder, file);
+    EXPECT_EQ(ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str()), 2);
+    EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
+    EXPECT_EQ(box.Read("out\\" + file), "first long");
 }
 
 TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {
