@@ -1,18 +1,18 @@
 // The central-directory reader.
 //
 // The end record is the one whose comment runs exactly to the end of the file, as other ZIP
-// readers take it: a "PK\5\6" inside that comment (a second archive hidden there,
-// or text that happens to hold the signature) is never taken. Only when bytes follow the
-// comment is the end record searched backwards from the end of the file in blocks of at
-// most 4,096 bytes that overlap by 22 bytes (a record straddling two blocks lies whole in
-// the later-read one), and the last one taken; its comment must then end within the file, or
-// the archive is damaged. The directory
-// runs from its stored offset to the end record; a span below 200,000 bytes is read at once
-// and the archive closed, a larger one streams through a 200,000-byte window refilled in
-// place (the longest header the format allows fits it), so the reader's memory is bounded whatever
-// the directory's size. Every header is bounds-checked against the bytes the window holds before
-// any field is read, and only bytes of the span are ever read into the window: no entry lies
-// outside the directory, and a listing ends after at most one entry per 46 bytes of span.
+// readers take it: a "PK\5\6" inside that comment (a second archive hidden there, or text
+// that happens to hold the signature) is never taken. Only when bytes follow the comment is
+// the end record searched backwards from the end of the file in blocks of at most 4,096
+// bytes that overlap by 22 bytes (a record straddling two blocks lies whole in the
+// later-read one), and the last one taken; its comment must then end within the file, or
+// the archive is damaged. The directory runs from its stored offset to the end record; a
+// span below 200,000 bytes is read at once and the archive closed, a larger one streams
+// through a 200,000-byte window refilled in place (the longest header the format allows
+// fits it), so the reader's memory is bounded whatever the directory's size. Every header
+// is bounds-checked against the bytes the window holds before any field is read, and only
+// bytes of the span are ever read into the window: no entry lies outside the directory,
+// and a listing ends after at most one entry per 46 bytes of span.
 #include "archive/ZipRead.h"
 #include "archive/MemberNames.h"
 #include "archive/NameDecoding.h"
@@ -129,10 +129,9 @@ int64_t EndRecordClosingTheFile(Platform::File& file, int64_t size, EndRecordFie
 }
 
 // The archive's end record: the one whose comment runs exactly to the file's end, so that a
-// second archive inside the comment is never what is read. An
-// archive with other bytes behind the comment has its last end record taken.
-// EndCommentPastTheEnd when that record's comment runs past the file's end; -1 when no end
-// record is found.
+// second archive inside the comment is never what is read. An archive with other bytes
+// behind the comment has its last end record taken. EndCommentPastTheEnd when that record's
+// comment runs past the file's end; -1 when no end record is found.
 constexpr int64_t EndCommentPastTheEnd = -2;
 int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
     if (const int64_t closing = EndRecordClosingTheFile(file, size, fields); closing >= 0)
