@@ -1,9 +1,10 @@
 // The extract-all driver: the whole directory is listed and closed first, and the archive is
 // refused as a whole when its directory is damaged or its members share bytes; then each
 // member is extracted in directory order. A member whose name is unsafe, whose directory
-// entry points to ZIP64 fields or declares 2 GiB or more, whose local record disagrees
-// with its entry, or whose way below the destination goes through a link, is refused; every other
-// member that fails leaves no output and the next one is tried.
+// entry points to ZIP64 fields or declares 2 GiB or more, whose local record disagrees with
+// its entry, or whose way below the destination goes through a link, is refused, and so is
+// one whose output is a file that an earlier member of the run wrote (reached by another
+// name); every other member that fails leaves no output and the next one is tried.
 #include "archive/ExtractAll.h"
 #include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
@@ -93,28 +94,41 @@ const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
 }
 
 const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
-                          const char* DestFolder) {
+                          const char* DestFolder, const WrittenOutputs* Written) {
     if (const char* reason = RefusalReason(Item, DestFolder)) return reason;
     if (LinkOnTheWay(DestFolder, Item.Name))
         return "a folder on the member's way is a link or reparse point, which is never followed";
     // A folder entry is created from its name alone: its local record is never read.
     if (IsFolderEntry(Item)) return nullptr;
+    Platform::FileIdentity existing;
+    if (Written && Platform::IdentifyFile((DestFolder + Item.Name).c_str(), existing) == 0 &&
+        Written->contains(existing))
+        return "its output is a file that an earlier member wrote, reached by another name (an "
+               "8.3 short name or a link)";
     Platform::ClosingFile archive;
     if (Platform::OpenRead(ArchivePath, archive.File) != 0) return nullptr; // fails as unreadable
     return ReadLocalRecord(archive.File, Item).Disagreement;
 }
 
 bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
-                         const MemberListItem& Item, UnzipResult& Result) {
-    if (MemberRefusal(ArchivePath, Item, DestFolder)) return false;
+                         const MemberListItem& Item, UnzipResult& Result, WrittenOutputs* Written) {
+    if (MemberRefusal(ArchivePath, Item, DestFolder, Written)) return false;
     const std::string outputPath = DestFolder + Item.Name;
-    const DeclaredSizes sizes{Item.CompressedSize, Item.UncompressedSize};
+    const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32,
+                                   Item.GpFlags};
     Result = ResultOk;
-    if (IsFolderEntry(Item))
+    if (IsFolderEntry(Item)) {
         ForceFolders(outputPath.c_str());
-    else
+        // A file of that name, there before or written by an earlier member, stays a file.
+        if (!FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str()))
+            Result = ResultWriteFailed;
+    } else
         Result = ExtractMember(ArchivePath, outputPath.c_str(), 0, int32_t(Item.LocalHeaderOffset),
-                               0, 0, &sizes);
+                               0, 0, &directory);
+    Platform::FileIdentity written;
+    if (Written && !IsFolderEntry(Item) && Result == ResultOk &&
+        Platform::IdentifyFile(outputPath.c_str(), written) == 0)
+        Written->insert(written);
     return true;
 }
 
@@ -125,9 +139,11 @@ int32_t ExtractAll(const char* ArchivePath, const char* DestFolder) {
     if (!ListMembers(ArchivePath, list, end)) return ArchiveUnreadable;
     if (!ArchiveRefusal(ArchivePath, list, end).empty()) return ArchiveDamaged;
     int32_t notExtracted = 0;
+    WrittenOutputs written;
     for (const MemberListItem& item : list) {
         UnzipResult result = ResultOk;
-        if (!ExtractListedMember(ArchivePath, DestFolder, item, result) || result != ResultOk)
+        if (!ExtractListedMember(ArchivePath, DestFolder, item, result, &written) ||
+            result != ResultOk)
             notExtracted++;
     }
     return notExtracted;

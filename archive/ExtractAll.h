@@ -1,7 +1,9 @@
 // The extract-all driver: every member of an archive below one folder.
 #pragma once
 #include "archive/ZipRead.h"
+#include "platform/files.h"
 #include "unzip/unzip.h"
+#include <set>
 #include <string>
 
 // What ExtractAll returns when the archive could not be listed at all (not a ZIP archive, or
@@ -30,13 +32,21 @@ std::string ArchiveRefusal(const char* ArchivePath, const MemberList& List, cons
 // empty DestFolder: the name is then checked alone.
 const char* RefusalReason(const MemberListItem& Item, const char* DestFolder);
 
-// Why ExtractListedMember refuses the member: RefusalReason, or a local record that
-// disagrees with the directory entry; nullptr when it is extracted.
-const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
-                          const char* DestFolder);
+// The files that the members of one run of extractions wrote, by identity: no member of the
+// run replaces one of them, whatever name reaches it (an 8.3 short name of it or of a folder
+// on its path, or a link).
+using WrittenOutputs = std::set<Platform::FileIdentity>;
 
-// One listed member, as ExtractAll treats it. False when it is refused (RefusalReason says
-// why) and nothing is written; otherwise Result receives the extractor's result (ResultOk
-// for a folder entry).
+// Why ExtractListedMember refuses the member: RefusalReason, a local record that disagrees
+// with the directory entry, or an output that is a file Written holds; nullptr when it is
+// extracted.
+const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
+                          const char* DestFolder, const WrittenOutputs* Written = nullptr);
+
+// One listed member, as ExtractAll treats it. False when it is refused (MemberRefusal says
+// why) and nothing is written; otherwise Result receives the extractor's result (for a
+// folder entry ResultOk, or ResultWriteFailed when no folder of its name is there after).
+// The file of a member that passes is added to Written.
 bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
-                         const MemberListItem& Item, UnzipResult& Result);
+                         const MemberListItem& Item, UnzipResult& Result,
+                         WrittenOutputs* Written = nullptr);

@@ -1,6 +1,7 @@
 #include "archive/LocalRecord.h"
 #include "unzip/zipformat.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,25 +44,55 @@ LocalRecord ReadLocalRecord(Platform::File& Archive, const MemberListItem& Item)
         return Refused(end, "the local header's name differs from the directory's");
     if (Zip::Get16(header + Zip::Local::Method) != Item.Method)
         return Refused(end, "the local header's method differs from the directory's");
-    if ((flags ^ Item.GpFlags) & Zip::FlagEncrypted)
+    const uint16_t differing = flags ^ Item.GpFlags;
+    if (differing & Zip::FlagEncrypted)
         return Refused(end, "the local header's encryption flag differs from the directory's");
+    if (differing & Zip::FlagDataDescriptor)
+        return Refused(end, "the local header's data-descriptor flag differs from the directory's");
+    if (differing & Zip::FlagUtf8Name)
+        return Refused(end, "the local header's UTF-8 flag differs from the directory's");
+    if (Item.Method == Zip::MethodImploded &&
+        (differing & (Zip::FlagExplode8K | Zip::FlagExplodeLitTree)))
+        return Refused(end, "the local header's implode options (dictionary size, literal tree) "
+                            "differ from the directory's");
+
+    const uint32_t extraLength = Zip::Get16(header + Zip::Local::ExtraLength);
+    std::vector<uint8_t> extra(extraLength);
+    if (extraLength > 0 &&
+        !ReadAt(Archive, uint64_t(Item.LocalHeaderOffset) + Zip::LocalHeaderSize + nameLength,
+                extra.data(), extraLength))
+        return Refused(end, "the local header's extra field cannot be read");
+    const Zip::ExtraBlock zip64 = Zip::FindZip64Block(extra.data(), extraLength);
 
     uint32_t crc = Zip::Get32(header + Zip::Local::Crc32);
-    uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
-    uint32_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
+    uint64_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
+    uint64_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
+    // Streaming writers put the sizes in a ZIP64 field even when the directory needs none:
+    // each marked size is there, the uncompressed one first.
+    if (zip64.Data) {
+        uint32_t at = 0;
+        for (uint64_t* size : {&uncompressed, &compressed}) {
+            if (*size != Zip::Zip64Marker) continue;
+            if (at + 8 > zip64.Length)
+                return Refused(end, "the local header's ZIP64 field is too short for its sizes");
+            *size = Zip::Get64(zip64.Data + at);
+            at += 8;
+        }
+    }
     if (flags & Zip::FlagDataDescriptor) {
+        const bool wide = zip64.Data != nullptr;
+        const uint32_t unsignedLength = Zip::UnsignedDescriptorSize(wide);
         uint8_t descriptor[Zip::DescriptorReadSize] = {};
-        if (!ReadAt(Archive, end, descriptor, Zip::DescriptorFieldsSize))
+        if (!ReadAt(Archive, end, descriptor, unsignedLength))
             return Refused(end, "the data descriptor cannot be read");
         // The signed form's last four bytes may lie at the file's very end: read apart.
-        ReadAt(Archive, end + Zip::DescriptorFieldsSize, descriptor + Zip::DescriptorFieldsSize,
-               Zip::DescriptorReadSize - Zip::DescriptorFieldsSize);
-        const uint32_t fieldsAt =
-            Zip::DescriptorFieldsAt(descriptor, Item.Crc32, Item.CompressedSize);
-        crc = Zip::Get32(descriptor + fieldsAt);
-        compressed = Zip::Get32(descriptor + fieldsAt + 4);
-        uncompressed = Zip::Get32(descriptor + fieldsAt + 8);
-        end += fieldsAt + Zip::DescriptorFieldsSize;
+        ReadAt(Archive, end + unsignedLength, descriptor + unsignedLength, 4);
+        const Zip::DataDescriptor read =
+            Zip::ReadDataDescriptor(descriptor, Item.CompressedSize, Item.UncompressedSize, wide);
+        crc = read.Crc;
+        compressed = read.CompressedSize;
+        uncompressed = read.UncompressedSize;
+        end += read.Length;
     }
     const bool deferred = flags & Zip::FlagDataDescriptor;
     if (crc != Item.Crc32)

@@ -13,8 +13,10 @@ struct LocalRecord {
 };
 
 // Reads the record of Item from the open archive. It agrees when its header has the
-// signature, the name byte for byte, the method and the encryption bit of the entry, and,
-// unless its data-descriptor bit is set, the entry's CRC and both sizes; a descriptor, with
-// or without its signature, must then give them; and the whole record must end before the
-// central directory.
+// signature, the name byte for byte, the method and the flag bits that change how the member
+// is read (encryption, data descriptor, UTF-8 name, and an imploded member's options), and,
+// unless its data-descriptor bit is set, the entry's CRC and both sizes (sizes marked
+// 0xFFFFFFFF are read from the header's ZIP64 field); a descriptor, with or without its
+// signature, must then give them (in 8 bytes each when the header has a ZIP64 field); and
+// the whole record must end before the central directory.
 LocalRecord ReadLocalRecord(Platform::File& Archive, const MemberListItem& Item);

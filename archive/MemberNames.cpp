@@ -1,25 +1,11 @@
 #include "archive/MemberNames.h"
+#include "platform/names.h"
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 
 namespace {
-
-// The upper case that Windows compares file names in, for U+0080 to U+07FF: the Latin-1
-// letters and Latin Extended-A's pairs, as Unicode's simple upper-case mapping gives them.
-// Letters whose upper case lies outside (the micro sign, the dotless i, the long s) and the
-// Greek and Cyrillic of this range are left as they are: compared byte for byte.
-uint32_t WindowsUpperCase(uint32_t point) {
-    if (point >= 0xE0 && point <= 0xFE && point != 0xF7) return point - 0x20;
-    if (point == 0xFF) return 0x178;
-    const bool evenUpper = (point >= 0x100 && point <= 0x137 && point != 0x130 && point != 0x131) ||
-                           (point >= 0x14A && point <= 0x177);
-    if (evenUpper && point % 2 == 1) return point - 1;
-    const bool oddUpper = (point >= 0x139 && point <= 0x148) || (point >= 0x179 && point <= 0x17E);
-    if (oddUpper && point % 2 == 0) return point - 1;
-    return point;
-}
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -63,30 +49,8 @@ const char* UnsafeComponentReason(std::string_view component) {
 
 } // namespace
 
-std::string WindowsFoldedName(std::string_view name) {
-    std::string folded;
-    folded.reserve(name.size());
-    for (size_t i = 0; i < name.size();) {
-        const auto lead = uint8_t(name[i]);
-        // Valid UTF-8 is assumed (the name was decoded); only two-byte forms fold here.
-        if (lead < 0x80) {
-            folded += char(lead >= 'a' && lead <= 'z' ? lead - 32 : lead);
-            i++;
-            continue;
-        }
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (length != 2 || i + 1 >= name.size()) {
-            folded += name.substr(i, length);
-            i += length;
-            continue;
-        }
-        const uint32_t point = uint32_t(lead & 0x1F) << 6 | (uint8_t(name[i + 1]) & 0x3F);
-        const uint32_t upper = WindowsUpperCase(point);
-        folded += char(0xC0 | upper >> 6);
-        folded += char(0x80 | (upper & 0x3F));
-        i += 2;
-    }
-    return folded;
+bool WindowsNameOrder::operator()(std::string_view a, std::string_view b) const {
+    return Platform::CompareNamesIgnoringCase(a, b) < 0;
 }
 
 const char* UnsafeNameReason(std::string_view name) {

@@ -10,7 +10,10 @@
 // separate components; a trailing separator (a folder entry) is allowed.
 const char* UnsafeNameReason(std::string_view name);
 
-// The name as Windows compares file names: without regard to case. ASCII and the letters of
-// Latin-1 and Latin Extended-A are turned to upper case; every other character is kept. Two
-// names with the same folded form are one file on Windows.
-std::string WindowsFoldedName(std::string_view name);
+// Orders names as Windows compares file names, without regard to case
+// (Platform::CompareNamesIgnoringCase): two names are equivalent exactly when they are one
+// file on Windows.
+struct WindowsNameOrder {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};

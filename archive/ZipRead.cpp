@@ -1,12 +1,16 @@
 // The central-directory reader.
 //
-// The end record is searched backwards from the end of the file in blocks of at most 4,096
-// bytes that overlap by 22 bytes (a record straddling two blocks lies whole in the later-read
-// one), so the last "PK\5\6" of the file is taken, whatever the comment holds. The directory
-// runs from its stored offset to the end record; a span below 64,000 bytes is read at once
-// and the archive closed, a larger one streams through a 64,000-byte window refilled in
-// place, so the reader's memory is bounded whatever the directory's size. Every header is
-// bounds-checked against the bytes the window holds before any field is read, and only
+// The end record is the one whose comment runs exactly to the end of the file, as other ZIP
+// readers take it: a "PK\5\6" inside that comment (a second archive hidden there, or text
+// that happens to hold the signature) is never taken. Only when bytes follow the comment is
+// the end record searched backwards from the end of the file in blocks of at most 4,096
+// bytes that overlap by 22 bytes (a record straddling two blocks lies whole in the
+// later-read one), and the last one taken; its comment must then end within the file, or
+// the archive is damaged. The directory runs from its stored offset to the end record; a
+// span below 200,000 bytes is read at once and the archive closed, a larger one streams
+// through a 200,000-byte window refilled in place (the longest header the format allows
+// fits it), so the reader's memory is bounded whatever the directory's size. Every header
+// is bounds-checked against the bytes the window holds before any field is read, and only
 // bytes of the span are ever read into the window: no entry lies outside the directory,
 // and a listing ends after at most one entry per 46 bytes of span.
 #include "archive/ZipRead.h"
@@ -19,7 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
+#include <set>
 
 namespace {
 
@@ -71,8 +75,14 @@ struct EndRecordFields {
     uint16_t TotalEntries = 0;
 };
 
+EndRecordFields FieldsOf(const uint8_t* record) {
+    return {Zip::Get32(record + Zip::End::DirectoryOffset),
+            Zip::Get32(record + Zip::End::DirectorySize),
+            Zip::Get16(record + Zip::End::TotalEntries)};
+}
+
 // The position of the last end-record signature of the file, or -1.
-int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
+int64_t LastEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
     const uint32_t length = size > TailBlockSize ? TailBlockSize : uint32_t(size);
     int64_t start = size - length;
     const auto block = std::make_unique<uint8_t[]>(length);
@@ -81,9 +91,7 @@ int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& field
         for (int64_t i = int64_t(length) - int64_t(Zip::EndRecordSize); i >= 0; i--) {
             const uint8_t* record = block.get() + i;
             if (Zip::HasSignature(record, Zip::EndRecordSignature)) {
-                fields.DirectoryOffset = Zip::Get32(record + Zip::End::DirectoryOffset);
-                fields.DirectorySize = Zip::Get32(record + Zip::End::DirectorySize);
-                fields.TotalEntries = Zip::Get16(record + Zip::End::TotalEntries);
+                fields = FieldsOf(record);
                 return start + i;
             }
         }
@@ -91,6 +99,49 @@ int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& field
         start -= length - Zip::EndRecordSize;
         if (start < 0) start = 0;
     }
+}
+
+// Of the end records whose comment runs exactly to the file's end (they lie in its last
+// EndRecordSize + 65,535 bytes), the first in the file whose directory ends where the record
+// begins, else the first: every later one lies inside its comment. -1 when there is none.
+int64_t EndRecordClosingTheFile(Platform::File& file, int64_t size, EndRecordFields& fields) {
+    const int64_t length = std::min<int64_t>(size, Zip::EndRecordSize + Zip::LongestComment);
+    const int64_t start = size - length;
+    const auto tail = std::make_unique<uint8_t[]>(size_t(length));
+    if (!ReadExactly(file, uint64_t(start), tail.get(), uint32_t(length))) return -1;
+    int64_t first = -1;
+    for (int64_t i = 0; i + Zip::EndRecordSize <= length; i++) {
+        const uint8_t* record = tail.get() + i;
+        if (!Zip::HasSignature(record, Zip::EndRecordSignature) ||
+            i + Zip::EndRecordSize + Zip::Get16(record + Zip::End::CommentLength) != length)
+            continue;
+        const EndRecordFields candidate = FieldsOf(record);
+        if (uint64_t(candidate.DirectoryOffset) + candidate.DirectorySize == uint64_t(start + i)) {
+            fields = candidate;
+            return start + i;
+        }
+        if (first < 0) {
+            first = start + i;
+            fields = candidate;
+        }
+    }
+    return first;
+}
+
+// The archive's end record: the one whose comment runs exactly to the file's end, so that a
+// second archive inside the comment is never what is read. An archive with other bytes
+// behind the comment has its last end record taken. EndCommentPastTheEnd when that record's
+// comment runs past the file's end; -1 when no end record is found.
+constexpr int64_t EndCommentPastTheEnd = -2;
+int64_t FindEndRecord(Platform::File& file, int64_t size, EndRecordFields& fields) {
+    if (const int64_t closing = EndRecordClosingTheFile(file, size, fields); closing >= 0)
+        return closing;
+    const int64_t last = LastEndRecord(file, size, fields);
+    if (last < 0) return -1;
+    uint8_t commentLength[2];
+    if (!ReadExactly(file, uint64_t(last + Zip::End::CommentLength), commentLength, 2)) return -1;
+    if (last + Zip::EndRecordSize + Zip::Get16(commentLength) > size) return EndCommentPastTheEnd;
+    return last;
 }
 
 uint32_t Left(const ZipDirEntry& Entry) {
@@ -116,7 +167,7 @@ bool RefillDirectory(ZipDirEntry& Entry) {
     const uint32_t error = ReadFull(archive, Entry.DirWindow + left, room, got);
     Entry.DirSpanUnread -= got;
     Entry.DirWindowPos = 0;
-    Entry.DirWindowFill = uint16_t(left + got);
+    Entry.DirWindowFill = left + got;
     return error == 0 && Entry.DirWindowFill >= Zip::CentralHeaderSize;
 }
 
@@ -155,7 +206,7 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
     Entry.Method = Zip::Get16(header + Zip::Central::Method);
     Entry.Zip64 = CarriesZip64(header);
 
-    Entry.StoredNamePos = uint16_t(Entry.DirWindowPos + Zip::CentralHeaderSize);
+    Entry.StoredNamePos = Entry.DirWindowPos + Zip::CentralHeaderSize;
     Entry.StoredNameLength = Zip::Get16(header + Zip::Central::NameLength);
     const auto* name = reinterpret_cast<const char*>(header + Zip::CentralHeaderSize);
     std::string decoded;
@@ -172,7 +223,7 @@ int32_t ParseEntry(ZipDirEntry& Entry) {
                       '\\');
     Entry.MemberName[kept] = '\0';
 
-    Entry.DirWindowPos = uint16_t(Entry.DirWindowPos + HeaderLength(header));
+    Entry.DirWindowPos += HeaderLength(header);
     return 0;
 }
 
@@ -231,6 +282,7 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
 
     EndRecordFields end;
     const int64_t endRecord = FindEndRecord(archive.File, size, end);
+    if (endRecord == EndCommentPastTheEnd) return ReadCommentPastTheEnd;
     if (endRecord < 0) return -1;
     const uint32_t directoryOffset = end.DirectoryOffset;
     Entry.DirOffset = end.DirectoryOffset;
@@ -252,7 +304,7 @@ int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry) {
     // The directory and the end record's signature, so that "PK\5\6" follows the last header.
     const int64_t span = endRecord - directoryOffset + 4;
     const bool streaming = span >= DirStreamWindow;
-    Entry.DirWindowSize = streaming ? DirStreamWindow : uint16_t(span);
+    Entry.DirWindowSize = streaming ? DirStreamWindow : uint32_t(span);
     Entry.DirWindowFill = Entry.DirWindowSize;
     Entry.DirSpan = uint64_t(span);
     Entry.DirSpanUnread = Entry.DirSpan - Entry.DirWindowSize;
@@ -299,7 +351,7 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
         List.reserve(List.size() + std::min<size_t>(entry.DirDeclaredEntries,
                                                     entry.DirSpan / Zip::CentralHeaderSize));
         const uint32_t directoryOffset = entry.DirOffset;
-        std::unordered_set<std::string> files; // folded names of the files listed so far
+        std::set<std::string, WindowsNameOrder> files; // the files listed so far
         do {
             End.EntriesRead++;
             const char* stored =
@@ -310,9 +362,15 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
                             entry.GpFlags, entry.Crc32, directoryOffset});
             MemberListItem& item = List.back();
             // Windows keeps one file of names that differ only by case, with the last one's
-            // bytes: every file after the first of such a name is refused.
-            if (!item.NameFault && !item.Name.ends_with('\\') &&
-                !files.insert(WindowsFoldedName(item.Name)).second)
+            // bytes: every file after the first of such a name is refused, and so is a folder
+            // entry of a file's name, which would make no folder.
+            const bool folder = item.Name.ends_with('\\');
+            if (item.NameFault) continue;
+            if (folder &&
+                files.contains(std::string_view(item.Name).substr(0, item.Name.size() - 1)))
+                item.NameFault = "a file before it has the folder's name, compared without "
+                                 "regard to case as Windows compares names";
+            else if (!folder && !files.insert(item.Name).second)
                 item.NameFault = "a member before it has the same name, compared without regard "
                                  "to case as Windows compares names";
         } while ((result = ReadNextEntry(entry)) == 0);

@@ -12,11 +12,11 @@ struct ZipDirEntry {
     // The reader's block: DirWindowSize directory bytes, then, only while streaming, the
     // open archive. None while no directory is open.
     uint8_t* DirWindow;
-    uint16_t DirWindowSize; // the directory's span, or DirStreamWindow when streaming
-    uint16_t DirWindowPos;  // offset in the window of the next header to read
+    uint32_t DirWindowSize; // the directory's span, or DirStreamWindow when streaming
+    uint32_t DirWindowPos;  // offset in the window of the next header to read
     // Bytes at the window's start that hold directory bytes: after a short read at the end
     // of the file the rest of the window is stale and never parsed.
-    uint16_t DirWindowFill;
+    uint32_t DirWindowFill;
     uint64_t DirSpan;       // the directory and the end record's signature, in bytes
     uint64_t DirSpanUnread; // bytes of the span not yet read into the window (streaming)
     // What the end record declares: where the directory begins, its size and its number of
@@ -26,7 +26,7 @@ struct ZipDirEntry {
     uint16_t DirDeclaredEntries;
     // The last entry's name as stored (before any conversion): its place in the window and
     // its length. Valid until the next read moves the window.
-    uint16_t StoredNamePos;
+    uint32_t StoredNamePos;
     uint16_t StoredNameLength;
     uint32_t ModDateTime; // MS-DOS time in the low half, date in the high half
     uint32_t UncompressedSize;
@@ -47,14 +47,21 @@ struct ZipDirEntry {
     bool Zip64;
 };
 
+// The longest central header the format allows: its name, extra field and comment each of
+// 65,535 bytes.
+constexpr uint32_t LongestCentralHeader = 46 + 3 * 65535;
 // A directory of this span or more is read through a window of this size, refilled in place.
-constexpr uint16_t DirStreamWindow = 64000;
+// Any header fits it whole, so a long name, extra field or comment never ends the listing.
+constexpr uint32_t DirStreamWindow = 200000;
+static_assert(DirStreamWindow >= LongestCentralHeader);
 
 bool IsZipArchive(const char* Path);
 // Results: 0 an entry was read and the directory stays open; 1 no entry (the directory is
 // closed); -1 the archive or its end record could not be read; -2 no room for any entry;
 // ReadZip64Archive the end record is preceded by a ZIP64 locator (such archives are not read).
 constexpr int32_t ReadZip64Archive = -3;
+// Result: the end record's comment runs past the file's end, a damaged archive.
+constexpr int32_t ReadCommentPastTheEnd = -4;
 int32_t ReadFirstEntry(const char* ArchivePath, ZipDirEntry& Entry);
 // Results: 0 the next entry was read; 1 the end of the directory; -2 no directory is open.
 int32_t ReadNextEntry(ZipDirEntry& Entry);
@@ -91,8 +98,9 @@ struct ListingEnd {
 // Appends one item per directory entry, in directory order. False when the file is not a
 // ZIP archive or its directory cannot be read (a directory without entries lists nothing).
 // A file whose name an earlier file of the listing has, compared as Windows compares names
-// (WindowsFoldedName), gets a NameFault. The list is reserved from the entry count that the end
-// record declares, bounded by what the directory's span can hold.
+// (WindowsNameOrder), gets a NameFault, and so does a folder entry of an earlier file's name. The
+// list is reserved from the entry count that the end record declares, bounded by what the
+// directory's span can hold.
 bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End);
 // The same, for callers that need the entries only.
 bool ListMembers(const char* ArchivePath, MemberList& List);

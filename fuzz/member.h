@@ -3,7 +3,7 @@
 //   0-1  general-purpose flags (bit 0, encryption, cleared: it would only refuse the member)
 //   2-4  uncompressed size, little-endian (up to 16 MiB)
 //   5    bit 0: the local header gives no sizes (with flag 3: sizes unknown); bits 1-2: the
-//        method's variant where the caller has one; bit 3: the directory entry's sizes are
+//        method's variant where the caller has one; bit 3: the directory entry (sizes, CRC) is
 //        passed, so that deferred sizes bound the member
 // Nothing may crash, hang, leak or leave the extractor busy.
 #pragma once
@@ -45,7 +45,8 @@ inline void ExtractFuzzedMember(const char* target, uint16_t method, const uint8
         std::fwrite(archive.data(), 1, archive.size(), file);
         std::fclose(file);
     }
-    const DeclaredSizes directory{uint32_t(member.Data.size()), member.UncompressedSize};
+    const DeclaredMember directory{uint32_t(member.Data.size()), member.UncompressedSize,
+                                   member.Crc, member.Flags};
     ExtractMember("C:\\input.zip", "C:\\member.out", 0, 0, 0, 0,
                   (data[5] & 8) ? &directory : nullptr);
     if (Unzip.Busy) __builtin_trap();

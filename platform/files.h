@@ -36,6 +36,16 @@ uint32_t Close(File& file);
 uint32_t DeleteFileAt(const char* path);
 // Renames a closed file within its volume, replacing a file of the target name in one step.
 uint32_t MoveReplacing(const char* from, const char* to);
+// What tells one file or folder from every other: its volume and its index on the volume
+// (the device and the inode on the host). Two paths name one file, whatever their spelling
+// (an 8.3 short name, a link), exactly when their identities are equal.
+struct FileIdentity {
+    uint64_t Volume = 0;
+    uint64_t Index = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+// The identity of the existing file or folder at path.
+uint32_t IdentifyFile(const char* path, FileIdentity& identity);
 // Sets the last-write time of an open file from an MS-DOS date (high half) and time (low
 // half) read as local time; an invalid calendar value leaves the file's time alone.
 void SetLastWriteFromDos(File& file, uint32_t dosDateTime);

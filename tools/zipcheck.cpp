@@ -3,10 +3,12 @@
 //   zipcheck test ARCHIVE          every member decoded and checked, nothing written
 //   zipcheck extract ARCHIVE DEST  every member extracted below DEST as the installer does
 // test and extract print one line per member and "N passed, N failed"; exit 1 when any failed.
+// Names are printed with their control characters escaped (PrintableName).
 #include "archive/ExtractAll.h"
 #include "archive/ZipRead.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "tools/PrintableName.h"
 #include "unzip/folders.h"
 #include <cinttypes>
 #include <cstdarg>
@@ -66,6 +68,8 @@ const char* NoEntryReason(int32_t result) {
     case 1: return "the directory holds no entry";
     case -2: return "the archive has no member";
     case ReadZip64Archive: return "a ZIP64 archive (a ZIP64 end record), not supported";
+    case ReadCommentPastTheEnd:
+        return "the archive is damaged: its end record's comment runs past the end of the file";
     }
     return "the directory cannot be read";
 }
@@ -79,7 +83,7 @@ int List(const std::string& archive) {
     int32_t result = ReadFirstEntry(archive.c_str(), entry);
     if (result != 0) {
         Print(OutputStream::Error, "zipcheck: no directory entry: %s\n", NoEntryReason(result));
-        if (result == ReadZip64Archive) return 1;
+        if (result == ReadZip64Archive || result == ReadCommentPastTheEnd) return 1;
     }
     Print(OutputStream::Out, "%-6s %-6s %10s %10s %-8s %10s  %s\n", "method", "flags", "packed",
           "size", "crc", "offset", "name");
@@ -87,13 +91,13 @@ int List(const std::string& archive) {
         Print(OutputStream::Out,
               "%-6u 0x%04x %10" PRIu32 " %10" PRIu32 " %08" PRIx32 " %10" PRIu32 "  %s\n",
               entry.Method, entry.GpFlags, entry.CompressedSize, entry.UncompressedSize,
-              entry.Crc32, entry.LocalHeaderOffset, entry.MemberName);
+              entry.Crc32, entry.LocalHeaderOffset, PrintableName(entry.MemberName).c_str());
     CloseDirectory(entry);
     MemberList list;
     ListingEnd end;
     if (ListMembers(archive.c_str(), list, end) && !end.Complete) {
         Print(OutputStream::Error, "zipcheck: %s\n",
-              ArchiveRefusal(archive.c_str(), list, end).c_str());
+              PrintableName(ArchiveRefusal(archive.c_str(), list, end)).c_str());
         return 1;
     }
     return 0;
@@ -113,7 +117,8 @@ const char* UnlistableReason(const std::string& archive) {
 // An archive refused as a whole (a damaged directory, members that share bytes) is reported
 // with its reason and nothing of it is checked or written.
 template <typename Check>
-int Report(const std::string& archive, const char* destination, Check check) {
+int Report(const std::string& archive, const char* destination, WrittenOutputs* written,
+           Check check) {
     MemberList list;
     ListingEnd end;
     if (!ListMembers(archive.c_str(), list, end)) {
@@ -121,19 +126,20 @@ int Report(const std::string& archive, const char* destination, Check check) {
         return 1;
     }
     if (const std::string refusal = ArchiveRefusal(archive.c_str(), list, end); !refusal.empty()) {
-        Print(OutputStream::Error, "zipcheck: archive refused: %s\n", refusal.c_str());
+        Print(OutputStream::Error, "zipcheck: archive refused: %s\n",
+              PrintableName(refusal).c_str());
         return 1;
     }
     if (list.empty()) Print(OutputStream::Error, "zipcheck: the archive is empty\n");
     int passed = 0, failed = 0;
     for (const MemberListItem& item : list) {
-        if (const char* reason = MemberRefusal(archive.c_str(), item, destination)) {
-            Print(OutputStream::Out, "%s: skipped: %s\n", item.Name.c_str(), reason);
+        if (const char* reason = MemberRefusal(archive.c_str(), item, destination, written)) {
+            Print(OutputStream::Out, "%s: skipped: %s\n", PrintableName(item.Name).c_str(), reason);
             failed++;
             continue;
         }
         const UnzipResult result = check(item);
-        Print(OutputStream::Out, "%s: %s\n", item.Name.c_str(), ResultName(result));
+        Print(OutputStream::Out, "%s: %s\n", PrintableName(item.Name).c_str(), ResultName(result));
         (result == ResultOk ? passed : failed)++;
     }
     Print(OutputStream::Out, "%d passed, %d failed\n", passed, failed);
@@ -143,9 +149,10 @@ int Report(const std::string& archive, const char* destination, Check check) {
 // Extracts every member below destination (ending with a backslash), as the installer does.
 int Extract(const std::string& archive, const std::string& destination) {
     ForceFolders(destination.c_str());
-    return Report(archive, destination.c_str(), [&](const MemberListItem& item) {
+    WrittenOutputs written;
+    return Report(archive, destination.c_str(), &written, [&](const MemberListItem& item) {
         UnzipResult result = ResultOk;
-        ExtractListedMember(archive.c_str(), destination.c_str(), item, result);
+        ExtractListedMember(archive.c_str(), destination.c_str(), item, result, &written);
         return result;
     });
 }
@@ -153,10 +160,11 @@ int Extract(const std::string& archive, const std::string& destination) {
 // Decodes and checks every member into an output that stores nothing: checking a pack needs
 // no free space the size of the pack.
 int Test(const std::string& archive) {
-    return Report(archive, "", [&](const MemberListItem& item) {
+    return Report(archive, "", nullptr, [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
-        const DeclaredSizes sizes{item.CompressedSize, item.UncompressedSize};
-        return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &sizes);
+        const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
+                                       item.GpFlags};
+        return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &directory);
     });
 }
 

@@ -69,7 +69,9 @@ struct UnzipState {
     // Output bytes of this member in closed blocks (counted and in the CRC; the file receives
     // them at the next write of the gathered output), counted at 64 bits.
     int64_t BytesWritten = 0;
-    uint16_t GpFlags = 0;         // general-purpose flags of the local header
+    // General-purpose flags: the directory entry's when the extractor is given it, else the
+    // local header's.
+    uint16_t GpFlags = 0;
     bool InflateFastPaths = true; // Inflate's choice of loops for this member (inflate.h)
     uint32_t Crc = 0;             // CRC-32 register: 0xFFFFFFFF before decoding, inverted after
     int16_t Percent = 0;          // percentage last reported, 0 to 100

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 UnzipState::UnzipState() = default;
 
@@ -115,19 +116,34 @@ void WalkFolders(char* path) {
     }
 }
 
+// Reads until count bytes came, the file ended or a read failed; returns how many came.
+uint32_t ReadFully(Platform::File& file, uint8_t* buffer, uint32_t count) {
+    uint32_t have = 0, got = 1;
+    while (have < count && got > 0 && Platform::Read(file, buffer + have, count - have, got) == 0)
+        have += got;
+    return have;
+}
+
 // What the local header tells about one member, with the sizes resolved.
 struct Member {
     uint16_t Method = 0;
     uint32_t DosDateTime = 0;
+    // The CRC the output must have: the directory entry's, else the local header's; unknown
+    // without a directory entry when the local header defers it to the data descriptor.
     uint32_t ExpectedCrc = 0;
+    bool ExpectedCrcKnown = true;
     uint32_t DataOffset = 0; // the member's first data byte in the archive
+    // The local header carries a ZIP64 field: a data descriptor's sizes take 8 bytes each.
+    bool WideDescriptor = false;
 };
 
-// The CRC of the data descriptor behind the member's data, with or without its signature.
-// The descriptor lies where the declared compressed data ends; when no size bounds the
-// member, where the decoder stopped taking bytes (the next byte boundary). The output's CRC
-// tells the two forms apart when the descriptor's CRC equals the signature.
-uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
+// The data descriptor behind the member's data, with or without its signature. It lies where
+// the declared compressed data ends; when no size bounds the member, where the decoder
+// stopped taking bytes (the next byte boundary), and the sizes that tell its form are those
+// the decoding took and gave.
+Zip::DataDescriptor ReadDescriptor(const Member& member) {
+    const int64_t outputLength =
+        Unzip.UncompressedSize == UnknownSize ? Unzip.BytesWritten : Unzip.UncompressedSize;
     int64_t dataLength = Unzip.CompressedSize;
     if (Unzip.CompressedSize == UnknownSize)
         dataLength =
@@ -135,21 +151,17 @@ uint32_t ReadDescriptorCrc(const Member& member, uint32_t outputCrc) {
     // What cannot be read stays zero, and the CRC then differs.
     uint8_t descriptor[Zip::DescriptorReadSize] = {};
     const uint64_t at = uint64_t(member.DataOffset) + uint64_t(dataLength);
-    if (Platform::SeekFromStart(Unzip.InFile, at) == 0) {
-        uint32_t have = 0, got = 1;
-        while (have < sizeof descriptor && got > 0 &&
-               Platform::Read(Unzip.InFile, descriptor + have, sizeof descriptor - have, got) == 0)
-            have += got;
-    }
-    return Zip::Get32(descriptor +
-                      Zip::DescriptorFieldsAt(descriptor, outputCrc, uint32_t(dataLength)));
+    if (Platform::SeekFromStart(Unzip.InFile, at) == 0)
+        ReadFully(Unzip.InFile, descriptor, sizeof descriptor);
+    return Zip::ReadDataDescriptor(descriptor, uint64_t(dataLength), uint64_t(outputLength),
+                                   member.WideDescriptor);
 }
 
 // Opens the archive, reads and checks the member's local header and leaves the archive at
 // the member's first data byte; sets the member's sizes, GpFlags and OutputLimit. Every
 // refusal here comes before any output exists.
 UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
-                       const DeclaredSizes* directorySizes, Member& member) {
+                       const DeclaredMember* directory, Member& member) {
     if (Platform::OpenRead(archivePath, Unzip.InFile) != 0) return ResultReadFailed;
     uint32_t got = 0;
     if (Platform::SeekFromStart(Unzip.InFile, uint32_t(localHeaderOffset)) != 0)
@@ -166,18 +178,28 @@ UnzipResult OpenMember(const char* archivePath, int32_t localHeaderOffset,
     uint32_t compressed = Zip::Get32(header + Zip::Local::CompressedSize);
     uint32_t uncompressed = Zip::Get32(header + Zip::Local::UncompressedSize);
     Unzip.GpFlags = Zip::Get16(header + Zip::Local::Flags);
+    const uint32_t extraLength = Zip::Get16(header + Zip::Local::ExtraLength);
     member.DataOffset = uint32_t(localHeaderOffset) + Zip::LocalHeaderSize +
-                        Zip::Get16(header + Zip::Local::NameLength) +
-                        Zip::Get16(header + Zip::Local::ExtraLength);
+                        Zip::Get16(header + Zip::Local::NameLength) + extraLength;
+    if (extraLength > 0) {
+        std::vector<uint8_t> extra(extraLength);
+        if (Platform::SeekFromStart(Unzip.InFile, member.DataOffset - extraLength) != 0 ||
+            ReadFully(Unzip.InFile, extra.data(), extraLength) != extraLength)
+            return ResultBadData;
+        member.WideDescriptor = Zip::FindZip64Block(extra.data(), extraLength).Data != nullptr;
+    }
 
     const bool sizesDeferred = (Unzip.GpFlags & Zip::FlagDataDescriptor) && compressed == 0;
     bool bounded = true;
-    if (sizesDeferred) member.ExpectedCrc = 0; // the descriptor gives it
-    // The directory's sizes, when given, are the member's: a local header that says other
-    // sizes bounds nothing.
-    if (directorySizes) {
-        compressed = directorySizes->Compressed;
-        uncompressed = directorySizes->Uncompressed;
+    member.ExpectedCrcKnown = !(Unzip.GpFlags & Zip::FlagDataDescriptor);
+    // The directory's sizes and CRC, when given, are the member's: a local header that says
+    // others bounds and judges nothing.
+    if (directory) {
+        compressed = directory->Compressed;
+        uncompressed = directory->Uncompressed;
+        member.ExpectedCrc = directory->Crc32;
+        member.ExpectedCrcKnown = true;
+        Unzip.GpFlags = directory->GpFlags;
     } else if (sizesDeferred && member.Method != Zip::MethodStored) {
         compressed = uncompressed = uint32_t(UnknownSize);
         bounded = false;
@@ -222,12 +244,15 @@ UnzipResult DecodeMember(Member& member, uint16_t notifyWindow, int16_t notifyId
     // A stream that runs past its compressed size is bad data, whatever it decoded to.
     if (InputOverran() && result != ResultAborted) result = ResultBadData;
     Unzip.Crc = ~Unzip.Crc;
-    if (result == ResultOk && (Unzip.GpFlags & Zip::FlagDataDescriptor))
-        member.ExpectedCrc = ReadDescriptorCrc(member, Unzip.Crc);
+    // A descriptor's CRC must be the output's too, beside the directory's.
+    const bool descriptorDiffers = result == ResultOk &&
+                                   (Unzip.GpFlags & Zip::FlagDataDescriptor) &&
+                                   ReadDescriptor(member).Crc != Unzip.Crc;
     Platform::Close(Unzip.InFile);
 
     if (result != ResultOk) return result;
-    if (member.ExpectedCrc != Unzip.Crc) return ResultCrcMismatch;
+    if (descriptorDiffers || (member.ExpectedCrcKnown && member.ExpectedCrc != Unzip.Crc))
+        return ResultCrcMismatch;
     if (bounded && Unzip.BytesWritten < Unzip.OutputLimit) return ResultBadData;
     return ResultOk;
 }
@@ -300,7 +325,7 @@ uint32_t SupportedMethods() {
 
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes, MemberDecoder Decode) {
+                          const DeclaredMember* Directory, MemberDecoder Decode) {
     if (!ClaimExtractor()) return ResultBusy;
 
     // The output path, with the backslash that marks a folder, must be one that Windows takes
@@ -319,8 +344,7 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
     char temporary[PathBufferSize] = {};
     Extraction extraction(temporary);
     Member member;
-    if (const UnzipResult refused =
-            OpenMember(ArchivePath, LocalHeaderOffset, DirectorySizes, member))
+    if (const UnzipResult refused = OpenMember(ArchivePath, LocalHeaderOffset, Directory, member))
         return refused;
 
     const bool namesFolder = path[std::strlen(path) - 1] == '\\';
@@ -356,12 +380,11 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
 }
 
 UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
-                       const DeclaredSizes* DirectorySizes) {
+                       const DeclaredMember* Directory) {
     if (!ClaimExtractor()) return ResultBusy;
     Extraction extraction(nullptr);
     Member member;
-    if (const UnzipResult refused =
-            OpenMember(ArchivePath, LocalHeaderOffset, DirectorySizes, member))
+    if (const UnzipResult refused = OpenMember(ArchivePath, LocalHeaderOffset, Directory, member))
         return refused;
     if (Platform::OpenDiscard(Unzip.OutFile) != 0) return ResultWriteFailed;
     const UnzipResult result = DecodeMember(member, 0, 0, DecodeByMethod);

@@ -12,10 +12,12 @@
 #include "unzip/results.h"
 #include <cstdint>
 
-// A member's sizes as its central-directory entry declares them.
-struct DeclaredSizes {
+// A member as its central-directory entry declares it, the authority over its local header.
+struct DeclaredMember {
     uint32_t Compressed;
     uint32_t Uncompressed;
+    uint32_t Crc32;
+    uint16_t GpFlags; // also the implode options that the decoder follows
 };
 
 // The decoder of a member's compression method, as ExtractMember runs it.
@@ -28,19 +30,19 @@ UnzipResult DecodeByMethod(uint16_t method);
 // The member is decoded into a temporary file beside OutputPath, which replaces OutputPath
 // only once the member has passed every check: a member that fails leaves a file already at
 // OutputPath as it was. The declared uncompressed size bounds the output (ResultBadData
-// beyond it or short of it). When the local header defers the sizes to a data descriptor,
-// DirectorySizes (from the member's directory entry) gives them; without it such a member
-// is decoded unbounded, up to the end of its compressed data. Tests may pass a decoder of
-// their own.
+// beyond it or short of it). Directory, the member's directory entry, gives the sizes and
+// the CRC that the output must have (and that a data descriptor must repeat); without it
+// the local header gives them, and a member that defers them to a data descriptor is decoded
+// unbounded, up to the end of its compressed data. Tests may pass a decoder of their own.
 UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
                           int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredSizes* DirectorySizes = nullptr,
+                          const DeclaredMember* Directory = nullptr,
                           MemberDecoder Decode = DecodeByMethod);
 
 // Decodes and checks the member as ExtractMember does, into an output that stores nothing:
 // no file or folder is created and nothing is reported to a window.
 UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,
-                       const DeclaredSizes* DirectorySizes = nullptr);
+                       const DeclaredMember* Directory = nullptr);
 
 // Bit m is set for every compression method m that ExtractMember decodes.
 uint32_t SupportedMethods();

@@ -32,13 +32,18 @@ constexpr int HostSystem = 5, Flags = 8, Method = 10, DosTime = 12, Crc32 = 16, 
 }
 // End of central directory record field offsets.
 namespace End {
-constexpr int TotalEntries = 10, DirectorySize = 12, DirectoryOffset = 16;
+constexpr int TotalEntries = 10, DirectorySize = 12, DirectoryOffset = 16, CommentLength = 20;
 }
+constexpr uint32_t LongestComment = 65535;
 
 // The data descriptor: crc-32, compressed and uncompressed size, behind an optional
-// signature. Read as DescriptorReadSize bytes from the end of the member's data.
-constexpr uint32_t DescriptorReadSize = 16;
-constexpr uint32_t DescriptorFieldsSize = 12;
+// signature. The sizes take 4 bytes each, or 8 when the local header carries a ZIP64 extra
+// field. Read as DescriptorReadSize bytes from the end of the member's data.
+constexpr uint32_t DescriptorReadSize = 24;
+// The descriptor without its signature.
+constexpr uint32_t UnsignedDescriptorSize(bool wide) {
+    return wide ? 20 : 12;
+}
 
 constexpr uint8_t HostMsDos = 0;
 
@@ -68,13 +73,53 @@ inline uint32_t Get32(const uint8_t* p) {
 inline bool HasSignature(const uint8_t* p, const uint8_t (&signature)[4]) {
     return std::memcmp(p, signature, 4) == 0;
 }
-// Where the descriptor's fields begin: after its signature (4) or at once (0). The signature
-// is optional, and a CRC may happen to equal it: then the fields are at once when they give
-// the member's CRC and compressed size there.
-inline uint32_t DescriptorFieldsAt(const uint8_t* descriptor, uint32_t crc,
-                                   uint32_t compressedSize) {
-    if (!HasSignature(descriptor, DescriptorSignature)) return 0;
-    return Get32(descriptor) == crc && Get32(descriptor + 4) == compressedSize ? 0 : 4;
+inline uint64_t Get64(const uint8_t* p) {
+    return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32;
+}
+
+// The ZIP64 extended-information block of an extra field of length bytes: its data and their
+// length, or Data nullptr when the field has none. A block whose length runs past the field
+// is not one.
+struct ExtraBlock {
+    const uint8_t* Data = nullptr;
+    uint32_t Length = 0;
+};
+inline ExtraBlock FindZip64Block(const uint8_t* extra, uint32_t length) {
+    for (uint32_t block = 0; block + ExtraBlockHeaderSize <= length;) {
+        const uint32_t dataLength = Get16(extra + block + 2);
+        if (block + ExtraBlockHeaderSize + dataLength > length) break;
+        if (Get16(extra + block) == Zip64ExtraId)
+            return {extra + block + ExtraBlockHeaderSize, dataLength};
+        block += ExtraBlockHeaderSize + dataLength;
+    }
+    return {};
+}
+
+// A data descriptor as it lies behind a member's data.
+struct DataDescriptor {
+    uint32_t Crc = 0;
+    uint64_t CompressedSize = 0;
+    uint64_t UncompressedSize = 0;
+    uint32_t Length = 0; // its bytes, the signature included
+};
+
+// Reads the descriptor from the DescriptorReadSize bytes at the end of the member's data as
+// its directory entry declares it (zeros where the file ends); wide: its sizes take 8 bytes.
+// The signature is optional and a CRC may read as the signature, so the form is told by where
+// the directory's sizes lie: the unsigned form only when they lie right after the CRC and not
+// behind a signature (a stored member's two sizes are equal: the compressed size alone cannot
+// tell). It is never told by a CRC, which is what the descriptor is read to check.
+inline DataDescriptor ReadDataDescriptor(const uint8_t* bytes, uint64_t compressedSize,
+                                         uint64_t uncompressedSize, bool wide) {
+    const uint32_t sizeBytes = wide ? 8 : 4;
+    const auto size = [&](uint32_t at) { return wide ? Get64(bytes + at) : Get32(bytes + at); };
+    const auto sizesAt = [&](uint32_t at) {
+        return size(at) == compressedSize && size(at + sizeBytes) == uncompressedSize;
+    };
+    const bool signedForm = HasSignature(bytes, DescriptorSignature) && (sizesAt(8) || !sizesAt(4));
+    const uint32_t fieldsAt = signedForm ? 4 : 0;
+    return {Get32(bytes + fieldsAt), size(fieldsAt + 4), size(fieldsAt + 4 + sizeBytes),
+            fieldsAt + UnsignedDescriptorSize(wide)};
 }
 
 } // namespace Zip

@@ -106,6 +106,15 @@ uint32_t DeleteFileAt(const char* path) {
     return ::unlink(host->c_str()) == 0 ? 0 : Posix::ErrorFromErrno(errno, *host);
 }
 
+uint32_t IdentifyFile(const char* path, FileIdentity& identity) {
+    const auto host = Posix::HostPath(path);
+    if (!host) return Posix::ErrorPathNotFound;
+    struct stat found;
+    if (::stat(host->c_str(), &found) != 0) return Posix::ErrorFromErrno(errno, *host);
+    identity = {uint64_t(found.st_dev), uint64_t(found.st_ino)};
+    return 0;
+}
+
 uint32_t MoveReplacing(const char* from, const char* to) {
     if (const uint32_t error = Posix::Seam::MoveFault(from, to)) return error;
     const auto hostFrom = Posix::HostPath(from), hostTo = Posix::HostPath(to);

@@ -81,6 +81,22 @@ uint32_t DeleteFileAt(const char* path) {
     return DeleteFileW(Wide(path).c_str()) ? 0 : GetLastError();
 }
 
+uint32_t IdentifyFile(const char* path, FileIdentity& identity) {
+    // No access asked, every sharing allowed: the file is only looked at. Backup semantics
+    // open a folder too.
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    BY_HANDLE_FILE_INFORMATION information;
+    const uint32_t error = GetFileInformationByHandle(handle, &information) ? 0 : GetLastError();
+    CloseHandle(handle);
+    if (error == 0)
+        identity = {information.dwVolumeSerialNumber,
+                    uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    return error;
+}
+
 uint32_t MoveReplacing(const char* from, const char* to) {
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
                ? 0

@@ -5,9 +5,10 @@ zipcheck.
 Usage: python_zipfile_test.py ZIPCHECK. Makes deflated archives at several compression
 levels and a stored one, with small, empty and over-1-MB members and a folder entry, and a
 deflated and a stored one written to an unseekable stream (data descriptors, zero sizes in
-the local headers); `zipcheck test` must pass every member of each, and `zipcheck extract`
-must write every member with the bytes it was given. Prints "N passed, N failed" and exits 1
-on any failure.
+the local headers), and one of each written with force_zip64 (the sizes of a plain entry in
+ZIP64 fields of the local header, or in 8-byte descriptors); `zipcheck test` must pass every
+member of each, and `zipcheck extract` must write every member with the bytes it was given.
+Prints "N passed, N failed" and exits 1 on any failure.
 """
 import io
 import random
@@ -46,10 +47,17 @@ def contents():
     }
 
 
-def write_members(archive, level, method=zipfile.ZIP_DEFLATED):
+def write_members(archive, level, method=zipfile.ZIP_DEFLATED, force_zip64=False):
     for name, data in contents().items():
-        archive.writestr(zipfile.ZipInfo(name, (2024, 5, 17, 12, 34, 56)), data,
-                         compress_type=method, compresslevel=level)
+        info = zipfile.ZipInfo(name, (2024, 5, 17, 12, 34, 56))
+        if not force_zip64:
+            archive.writestr(info, data, compress_type=method, compresslevel=level)
+            continue
+        # A member written through open() may be given ZIP64 fields though it is small: the
+        # local header then carries its sizes there (and a descriptor 8-byte sizes).
+        info.compress_type = method
+        with archive.open(info, "w", force_zip64=True) as member:
+            member.write(data)
     archive.writestr("folder/", b"")
 
 
@@ -83,12 +91,17 @@ def main():
         with zipfile.ZipFile(stored, "w") as archive:
             write_members(archive, None, zipfile.ZIP_STORED)
         archives.append(stored)
-        for name, method, level in (("streamed", zipfile.ZIP_DEFLATED, 6),
-                                    ("streamed-stored", zipfile.ZIP_STORED, None)):
+        for name, method, level, zip64 in (("streamed", zipfile.ZIP_DEFLATED, 6, False),
+                                           ("streamed-stored", zipfile.ZIP_STORED, None, False),
+                                           ("streamed-zip64", zipfile.ZIP_DEFLATED, 6, True)):
             streamed = Path(folder) / f"{name}.zip"
             with open(streamed, "wb") as raw, zipfile.ZipFile(Unseekable(raw), "w") as archive:
-                write_members(archive, level, method)
+                write_members(archive, level, method, zip64)
             archives.append(streamed)
+        zip64 = Path(folder) / "zip64.zip"
+        with zipfile.ZipFile(zip64, "w") as archive:
+            write_members(archive, 6, force_zip64=True)
+        archives.append(zip64)
 
         for path in archives:
             run = subprocess.run([zipcheck, "test", str(path)], capture_output=True, text=True)

@@ -12,6 +12,22 @@ void Put32(std::string& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 
+void Put64(std::string& out, uint64_t value) {
+    Put32(out, uint32_t(value));
+    Put32(out, uint32_t(value >> 32));
+}
+
+// The local header's ZIP64 extra block: the uncompressed size, then the compressed one.
+std::string LocalZip64Block(const ZipMember& m) {
+    std::string block;
+    Put16(block, 1);
+    Put16(block, 16);
+    const bool deferred = m.Flags & 8;
+    Put64(block, deferred ? 0 : m.UncompressedSize);
+    Put64(block, deferred ? 0 : m.Data.size());
+    return block;
+}
+
 } // namespace
 
 void Patch16(std::string& bytes, size_t at, uint16_t value) {
@@ -65,22 +81,28 @@ std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& lay
     for (const ZipMember& m : members) {
         localOffsets.push_back(uint32_t(out.size()));
         const bool zero = m.ZeroLocalSizes;
+        const std::string localExtra = m.Extra + (m.LocalZip64 ? LocalZip64Block(m) : "");
         out += "PK\x03\x04";
         Put16(out, 20);
         Put16(out, m.Flags);
         Put16(out, m.Method);
         Put32(out, m.DosDateTime);
         Put32(out, zero ? 0 : m.Crc);
-        Put32(out, zero ? 0 : uint32_t(m.Data.size()));
-        Put32(out, zero ? 0 : m.UncompressedSize);
+        Put32(out, m.LocalZip64 ? 0xFFFFFFFF : zero ? 0 : uint32_t(m.Data.size()));
+        Put32(out, m.LocalZip64 ? 0xFFFFFFFF : zero ? 0 : m.UncompressedSize);
         Put16(out, uint32_t(m.Name.size()));
-        Put16(out, uint32_t(m.Extra.size()));
-        out += m.Name + m.Extra + m.Data;
+        Put16(out, uint32_t(localExtra.size()));
+        out += m.Name + localExtra + m.Data;
         if (m.Flags & 8) {
             if (!m.UnsignedDescriptor) out += "PK\x07\x08";
             Put32(out, m.Crc);
-            Put32(out, uint32_t(m.Data.size()));
-            Put32(out, m.UncompressedSize);
+            if (m.LocalZip64) {
+                Put64(out, m.Data.size());
+                Put64(out, m.UncompressedSize);
+            } else {
+                Put32(out, uint32_t(m.Data.size()));
+                Put32(out, m.UncompressedSize);
+            }
         }
     }
     const uint32_t directoryOffset = uint32_t(out.size());

@@ -24,7 +24,11 @@ struct ZipMember {
     uint32_t DosDateTime = SampleDosDateTime;
     bool ZeroLocalSizes = false;     // local header with CRC and sizes 0 (streamed members)
     bool UnsignedDescriptor = false; // with bit 3: the descriptor without its signature
-    uint8_t Host = 0;                // version made by, high byte
+    // As streaming writers do for a plain directory entry: the local header's sizes are
+    // 0xFFFFFFFF and lie in a ZIP64 extra field (zeros with bit 3), and a descriptor's sizes
+    // take 8 bytes.
+    bool LocalZip64 = false;
+    uint8_t Host = 0; // version made by, high byte
     uint32_t ExternalAttributes = 0;
     std::string Extra;
     std::string Comment;

@@ -86,10 +86,9 @@ TEST(IsZipArchive, AFolderWithADotIsEnteredAndRefused) {
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), box.Native("pack.d")));
 }
 
-TEST(ReadFirstEntry, FindsTheLastEndRecordBehindAnyComment) {
+TEST(ReadFirstEntry, FindsTheEndRecordBehindAnyComment) {
     Sandbox box;
     const std::string longComment(70000, 'c');
-    std::string fakeRecord = BuildZip({}); // a "PK\5\6" inside the comment, before the real one
     struct Case {
         const char* What;
         ZipLayout Layout;
@@ -107,14 +106,69 @@ TEST(ReadFirstEntry, FindsTheLastEndRecordBehindAnyComment) {
         EXPECT_EQ(ReadNextEntry(entry), 1) << c.What;
         EXPECT_EQ(entry.DirWindow, nullptr) << c.What;
     }
-    // The comment holds an earlier end record whose directory offset is wrong: the last wins.
-    std::string archive = BuildZip({StoredMember("one.txt", "1")});
-    archive.replace(archive.size() - 2, 2, std::string("\x16\0", 2));
-    archive += std::string("PK\x05\x06", 4) + std::string(12, '\0') + std::string(4, '\xFF') +
-               std::string(2, '\0');
-    box.Write("twice.zip", archive);
-    ZipDirEntry entry{};
-    EXPECT_EQ(ReadFirstEntry(box.Path("twice.zip").c_str(), entry), -1);
+}
+
+// An end record that declares a directory of the given size and offset and a comment of the
+// given length, with nothing behind it.
+std::string EndRecord(uint32_t directorySize, uint32_t directoryOffset, uint16_t commentLength) {
+    std::string record = BuildZip({});
+    Patch16(record, 8, 1);
+    Patch16(record, 10, 1);
+    Patch32(record, 12, directorySize);
+    Patch32(record, 16, directoryOffset);
+    Patch16(record, 20, commentLength);
+    return record;
+}
+
+// The archive's end record is the one whose comment runs exactly to the end of the file.
+TEST(ReadFirstEntry, TheEndRecordIsTheOneWhoseCommentEndsTheFile) {
+    Sandbox box;
+    const std::vector<ZipMember> readme = {StoredMember("readme.txt", "hello")};
+    // A member whose data ends with an end record that declares a plausible directory and a
+    // comment covering the rest of the archive: its length is found once the archive is built.
+    const auto withFakeInData = [] {
+        const auto build = [](uint16_t commentLength) {
+            return BuildZip({StoredMember("a.txt", "data" + EndRecord(46, 0, commentLength)),
+                             StoredMember("b.txt", "y")});
+        };
+        const std::string probe = build(0);
+        return build(uint16_t(probe.size() - probe.find("PK\x05\x06") - 22));
+    };
+    // A second archive in the comment, with the offsets of its place in the file: read, it
+    // would be whole.
+    const size_t commentAt = BuildZip(readme).size();
+    const std::string hidden =
+        BuildZip({StoredMember("payload.txt", "evil")}, {std::string(commentAt, '\0'), ""})
+            .substr(commentAt);
+    std::string pastEnd = BuildZip(readme, {"", "abc"});
+    Patch16(pastEnd, pastEnd.size() - 5, 10);
+    struct Case {
+        const char* What;
+        std::string Archive;
+        std::vector<std::string> Names; // empty: the archive is damaged
+    } cases[] = {
+        {"a second archive in the comment", BuildZip(readme, {"", hidden}), {"readme.txt"}},
+        {"a signature and 18 bytes at the comment's end",
+         BuildZip(readme, {"", "PK\x05\x06" + std::string(18, '\0')}),
+         {"readme.txt"}},
+        {"an end record in a member's data whose comment runs to the end",
+         withFakeInData(),
+         {"a.txt", "b.txt"}},
+        {"bytes behind the comment", BuildZip(readme, {"", "abc"}) + "junk", {"readme.txt"}},
+        {"a comment that runs past the end", pastEnd, {}},
+    };
+    for (const Case& c : cases) {
+        box.Write("e.zip", c.Archive);
+        ZipDirEntry entry{};
+        const int32_t first = ReadFirstEntry(box.Path("e.zip").c_str(), entry);
+        CloseDirectory(entry);
+        EXPECT_EQ(first, c.Names.empty() ? ReadCommentPastTheEnd : 0) << c.What;
+        MemberList list;
+        ListingEnd end;
+        EXPECT_EQ(ListMembers(box.Path("e.zip").c_str(), list, end), !c.Names.empty()) << c.What;
+        EXPECT_EQ(Names(box.Path("e.zip")), c.Names) << c.What;
+        EXPECT_TRUE(c.Names.empty() || end.Complete) << c.What;
+    }
 }
 
 TEST(ReadFirstEntry, ResultCodes) {
@@ -203,12 +257,12 @@ std::vector<ZipMember> MembersWithSpan(size_t count, size_t span) {
 
 TEST(ReadFirstEntry, WholeAndStreamingDirectories) {
     Sandbox box;
-    for (size_t span : {63999u, 64000u, 64001u, 200000u}) {
+    for (size_t span : {DirStreamWindow - 1, DirStreamWindow, DirStreamWindow + 1, 300000u}) {
         const auto members = MembersWithSpan(250, span);
         box.Write("s.zip", BuildZip(members));
         ZipDirEntry entry{};
         ASSERT_EQ(ReadFirstEntry(box.Path("s.zip").c_str(), entry), 0) << span;
-        EXPECT_EQ(entry.DirWindowSize, span >= 64000 ? 64000 : span) << span;
+        EXPECT_EQ(entry.DirWindowSize, std::min<size_t>(span, DirStreamWindow)) << span;
         size_t listed = 0;
         do {
             ASSERT_LT(listed, members.size());
@@ -252,19 +306,19 @@ std::string CentralHeader(std::string_view name, uint16_t commentLength) {
     return header + std::string(name);
 }
 
-// 64,048 bytes: a 30-byte local header, then a directory whose span is exactly 64,000 bytes:
-// 639 headers of 100 bytes, and a copy of the first one that declares a comment and so runs
-// past the span into the end record. Once listed without end.
+// 200,048 bytes: a 30-byte local header, then a directory whose span is exactly the streaming
+// window, 200,000 bytes: 1,999 headers of 100 bytes, and a copy of the first one that
+// declares a comment and so runs past the span into the end record. Once listed without end.
 std::string HeaderRunningPastTheSpan() {
     std::string archive = std::string("PK\x03\x04", 4) + std::string(26, '\0');
-    for (int i = 0; i < 639; i++) {
+    for (int i = 0; i < 1999; i++) {
         std::string name = std::to_string(i) + "_";
         archive += CentralHeader(name + std::string(54 - name.size(), 'x'), 0);
     }
     archive += CentralHeader("0_" + std::string(52, 'x'), 100).substr(0, 96);
     std::string end(Zip::EndRecordSize, '\0');
     end.replace(0, 4, "PK\x05\x06");
-    Patch32(end, 12, 63996); // the directory's size
+    Patch32(end, 12, 199996); // the directory's size
     Patch32(end, Zip::End::DirectoryOffset, 30);
     return archive + end;
 }
@@ -272,20 +326,81 @@ std::string HeaderRunningPastTheSpan() {
 TEST(ReadFirstEntry, AHeaderRunningPastTheSpanEndsAStreamedDirectory) {
     Sandbox box;
     const std::string archive = HeaderRunningPastTheSpan();
-    ASSERT_EQ(archive.size(), 64048u);
+    ASSERT_EQ(archive.size(), 200048u);
     box.Write("loop.zip", archive);
     ZipDirEntry entry{};
     ASSERT_EQ(ReadFirstEntry(box.Path("loop.zip").c_str(), entry), 0);
     EXPECT_EQ(entry.DirWindowSize, DirStreamWindow);
     size_t listed = 1;
     // Bounded here, so that a reader that loops fails instead of hanging the test.
-    while (listed <= 64000 / 46 && ReadNextEntry(entry) == 0) {
+    while (listed <= DirStreamWindow / 46 && ReadNextEntry(entry) == 0) {
         EXPECT_TRUE(std::string(entry.MemberName).starts_with(std::to_string(listed) + "_x"))
             << listed;
         listed++;
     }
-    EXPECT_EQ(listed, 639u);
+    EXPECT_EQ(listed, 1999u);
     EXPECT_EQ(entry.DirWindow, nullptr);
+}
+
+// A name, an extra field and a comment may each take 65,535 bytes: a header of up to 196,651
+// bytes, read whole or streamed, straddling the window's refills.
+TEST(ListMembers, HeadersUpToTheLongestTheFormatAllows) {
+    Sandbox box;
+    // One extra block of another kind than ZIP64, filling length bytes.
+    const auto extra = [](uint16_t length) {
+        std::string field(length, 'e');
+        Patch16(field, 0, 0xCAFE);
+        Patch16(field, 2, uint16_t(length - 4));
+        return field;
+    };
+    std::vector<ZipMember> fillers; // 80 headers of 86 bytes before the long one
+    for (int i = 0; i < 80; i++)
+        fillers.push_back(StoredMember("f/" + std::to_string(1000 + i) + std::string(34, 'f'), ""));
+    struct Case {
+        const char* What;
+        std::string Name;
+        std::string Extra;
+        std::string Comment;
+        bool Streamed;
+    } cases[] = {
+        {"a header of 64,001 bytes", "long.txt", "", std::string(64001 - 46 - 8, 'c'), false},
+        {"an extra field and a comment of 65,535 bytes", "long.txt", extra(65535),
+         std::string(65535, 'c'), false},
+        {"all three of 65,535 bytes", std::string(65535, 'n'), extra(65535),
+         std::string(65535, 'c'), true},
+    };
+    for (const Case& c : cases) {
+        ZipMember member = StoredMember(c.Name, "long one");
+        member.Extra = c.Extra;
+        member.Comment = c.Comment;
+        std::vector<ZipMember> members = fillers;
+        members.insert(members.end(),
+                       {StoredMember("a.txt", "a"), member, StoredMember("z.txt", "z")});
+        box.Write("long.zip", BuildZip(members));
+        ZipDirEntry entry{};
+        ASSERT_EQ(ReadFirstEntry(box.Path("long.zip").c_str(), entry), 0) << c.What;
+        EXPECT_EQ(entry.DirWindowSize == DirStreamWindow, c.Streamed) << c.What;
+        CloseDirectory(entry);
+        MemberList list;
+        ListingEnd end;
+        ASSERT_TRUE(ListMembers(box.Path("long.zip").c_str(), list, end)) << c.What;
+        EXPECT_TRUE(end.Complete) << c.What;
+        ASSERT_EQ(list.size(), 83u) << c.What;
+        EXPECT_EQ(list[81].StoredName, c.Name) << c.What;
+        EXPECT_EQ(list[82].Name, "z.txt") << c.What;
+        // Windows removes no folder that is current, and the folder walk enters "out".
+        std::filesystem::current_path(box.Native());
+        std::filesystem::remove_all(box.Native("out"));
+        // The name of 65,535 bytes is refused for its length; the others are extracted.
+        const bool longName = c.Name.size() > 259;
+        EXPECT_EQ(ExtractAll(box.Path("long.zip").c_str(), box.Path("out\\").c_str()),
+                  longName ? 1 : 0)
+            << c.What;
+        EXPECT_EQ(box.Read("out\\z.txt"), "z") << c.What;
+        if (!longName) {
+            EXPECT_EQ(box.Read("out\\long.txt"), "long one") << c.What;
+        }
+    }
 }
 
 TEST(ListMembers, NoEntryReachesPastTheDirectory) {

@@ -142,7 +142,7 @@ TEST(DeclaredSize, WithoutTheDirectorysSizesADeferringMemberIsDecodedUnbounded) 
     const std::string archive = box.Path("d.zip"), output = box.Path("d.bin");
     EXPECT_EQ(ExtractMember(archive.c_str(), output.c_str(), 0, 0, 0, 0), ResultOk);
     EXPECT_TRUE(box.Read("d.bin") == content);
-    const DeclaredSizes directory{uint32_t(member.Data.size()), 10};
+    const DeclaredMember directory{uint32_t(member.Data.size()), 10, member.Crc, member.Flags};
     EXPECT_EQ(ExtractMember(archive.c_str(), output.c_str(), 0, 0, 0, 0, &directory),
               ResultBadData);
     EXPECT_TRUE(box.Read("d.bin") == content);
@@ -170,8 +170,9 @@ TEST(DeclaredSize, Zip64MarkersAreRefusedBeforeTheOutput) {
             << c.What;
         EXPECT_EQ(box.Read("keep.txt"), "precious") << c.What;
     }
-    for (const DeclaredSizes directory :
-         {DeclaredSizes{0xFFFFFFFF, 10}, DeclaredSizes{20, 0xFFFFFFFF}}) {
+    for (const DeclaredMember directory :
+         {DeclaredMember{0xFFFFFFFF, 10, deferred.Crc, deferred.Flags},
+          DeclaredMember{20, 0xFFFFFFFF, deferred.Crc, deferred.Flags}}) {
         EXPECT_EQ(ExtractMember(box.Path("deferred.zip").c_str(), box.Path("keep.txt").c_str(), 0,
                                 0, 0, 0, &directory),
                   ResultBadData);
@@ -223,8 +224,10 @@ TEST(DeclaredSize, TestMemberChecksWithoutWriting) {
     box.Write("t.zip",
               BuildZip({Deflated(content), wrongCrc, deferred, unsupported}, {}, &offsets));
     const std::string archive = box.Path("t.zip");
-    const DeclaredSizes honest{uint32_t(deferred.Data.size()), uint32_t(content.size())};
-    const DeclaredSizes fewer{uint32_t(deferred.Data.size()), uint32_t(content.size() - 1)};
+    const DeclaredMember honest{uint32_t(deferred.Data.size()), uint32_t(content.size()),
+                                deferred.Crc, deferred.Flags};
+    const DeclaredMember fewer{uint32_t(deferred.Data.size()), uint32_t(content.size() - 1),
+                               deferred.Crc, deferred.Flags};
     EXPECT_EQ(TestMember(archive.c_str(), int32_t(offsets[0])), ResultOk);
     EXPECT_EQ(TestMember(archive.c_str(), int32_t(offsets[1])), ResultCrcMismatch);
     EXPECT_EQ(TestMember(archive.c_str(), int32_t(offsets[2]), &honest), ResultOk);

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -116,6 +119,11 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
          "method differs"},
         {"local CRC", [&](std::string& a) { a[m + 14] ^= 1; }, "m.bin", "local header's CRC"},
         {"local encryption bit", [&](std::string& a) { a[m + 6] |= 1; }, "m.bin", "encryption"},
+        {"local data-descriptor bit set", [&](std::string& a) { a[m + 6] |= 8; }, "m.bin",
+         "data-descriptor flag"},
+        {"local data-descriptor bit cleared", [&](std::string& a) { a[d + 6] &= ~8; }, "d.bin",
+         "data-descriptor flag"},
+        {"local UTF-8 bit", [&](std::string& a) { a[m + 7] |= 8; }, "m.bin", "UTF-8 flag"},
         {"no local header at the offset", [&](std::string& a) { Patch32(a, mCentral + 42, m + 1); },
          "m.bin", "no local header"},
         {"descriptor CRC", [&](std::string& a) { a[dDescriptorCrc] ^= 1; }, "d.bin",
@@ -145,6 +153,111 @@ TEST(LocalRecord, MustAgreeWithTheDirectoryEntry) {
     ClearOut(box);
     EXPECT_EQ(ExtractAll(box.Path("p.zip").c_str(), box.Path("out\\").c_str()), 0);
     EXPECT_EQ(box.Read("out\\d.bin"), "descriptor follows");
+}
+
+// Flag bits 1 and 2 choose an imploded member's dictionary and trees: the directory's choice
+// is the one decoded, and a local header that says otherwise is refused. For other methods
+// the bits only tell how hard the writer worked, and may differ.
+TEST(LocalRecord, AnImplodedMembersOptionsAreTheDirectorys) {
+    Sandbox box;
+    const std::string content = PatternBytes(6000, 11);
+    ZipMember imploded = PackedMember("i.bin", 6, Implode(content), content);
+    imploded.Flags = ImplodeFlags({});
+    std::vector<uint32_t> offsets;
+    const std::string sound = BuildZip(
+        {imploded, PackedMember("d.bin", 8, FixedLiterals(content), content)}, {}, &offsets);
+    struct Case {
+        const char* What;
+        size_t LocalFlags;
+        uint16_t Flags;
+        const char* Member;
+        bool Refused;
+    } cases[] = {
+        {"imploded, local 4 KiB without a literal tree", offsets[0] + 6, 0, "i.bin", true},
+        {"imploded, local 4 KiB", offsets[0] + 6, 4, "i.bin", true},
+        {"imploded, local without a literal tree", offsets[0] + 6, 2, "i.bin", true},
+        {"deflated, local bits 1 and 2", offsets[1] + 6, 6, "d.bin", false},
+    };
+    for (const Case& c : cases) {
+        std::string archive = sound;
+        Patch16(archive, c.LocalFlags, c.Flags);
+        box.Write("i.zip", archive);
+        ClearOut(box);
+        EXPECT_EQ(MemberReason(box, "i.zip", c.Member).find("implode options") != std::string::npos,
+                  c.Refused)
+            << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("i.zip").c_str(), box.Path("out\\").c_str()), c.Refused)
+            << c.What;
+        // Given the directory entry, the extractor decodes by its options whatever the local
+        // header says.
+        const DeclaredMember directory{uint32_t(imploded.Data.size()), uint32_t(content.size()),
+                                       imploded.Crc, imploded.Flags};
+        EXPECT_EQ(TestMember(box.Path("i.zip").c_str(), 0, &directory), ResultOk) << c.What;
+    }
+}
+
+// Streaming writers (7-Zip from a pipe, Python's zipfile with force_zip64) put a plain
+// entry's sizes in a ZIP64 field of the local header, or in a descriptor of 8-byte sizes:
+// taken when they are the directory's, refused with their reason when they are not.
+TEST(LocalRecord, Zip64SizesOfAPlainEntryAreTakenWhenTheyAreTheDirectorys) {
+    Sandbox box;
+    const std::string content = PatternBytes(3000, 6);
+    // m.bin's local header: its ZIP64 block's data at 39 (the uncompressed size, then the
+    // compressed one at 47), its data at 55.
+    constexpr size_t Block = 35, Uncompressed = 39, Compressed = 47, Data = 55;
+    const std::string stream = FixedLiterals(content);
+    struct Case {
+        const char* What;
+        bool Deflated;
+        uint16_t Flags;
+        bool Unsigned;
+        std::function<void(std::string&)> Patch;
+        const char* Reason; // nullptr: extracted
+    } cases[] = {
+        {"local ZIP64 sizes, stored", false, 0, false, nullptr, nullptr},
+        {"local ZIP64 sizes, deflated", true, 0, false, nullptr, nullptr},
+        {"8-byte descriptor, signed, deflated", true, 8, false, nullptr, nullptr},
+        {"8-byte descriptor, unsigned, stored", false, 8, true, nullptr, nullptr},
+        {"local ZIP64 compressed size one more", true, 0, false,
+         [&](std::string& a) { Patch32(a, Compressed, uint32_t(stream.size() + 1)); },
+         "local header's sizes differ"},
+        {"local ZIP64 uncompressed size of 2 GiB", false, 0, false,
+         [&](std::string& a) { Patch32(a, Uncompressed, 0x80000000); },
+         "local header's sizes differ"},
+        {"local ZIP64 size in the high half", false, 0, false,
+         [&](std::string& a) { a[Compressed + 4] = 1; }, "local header's sizes differ"},
+        {"local ZIP64 field of one size", false, 0, false,
+         [&](std::string& a) { Patch16(a, Block + 2, 8); }, "ZIP64 field is too short"},
+        {"8-byte descriptor's compressed size one more", true, 8, false,
+         [&](std::string& a) { Patch32(a, Data + stream.size() + 8, uint32_t(stream.size() + 1)); },
+         "data descriptor's sizes differ"},
+    };
+    for (const Case& c : cases) {
+        ZipMember member =
+            c.Deflated ? PackedMember("m.bin", 8, stream, content) : StoredMember("m.bin", content);
+        member.LocalZip64 = true;
+        member.Flags = c.Flags;
+        member.UnsignedDescriptor = c.Unsigned;
+        std::string archive = BuildZip({member, StoredMember("z", "z")});
+        ASSERT_EQ(archive.compare(Data, 3, member.Data, 0, 3), 0) << c.What;
+        if (c.Patch) c.Patch(archive);
+        box.Write("z64.zip", archive);
+        ClearOut(box);
+        const std::string reason = MemberReason(box, "z64.zip", "m.bin");
+        if (c.Reason) {
+            EXPECT_NE(reason.find(c.Reason), std::string::npos) << c.What << ": " << reason;
+        } else {
+            EXPECT_EQ(reason, "") << c.What;
+        }
+        EXPECT_EQ(ExtractAll(box.Path("z64.zip").c_str(), box.Path("out\\").c_str()),
+                  c.Reason ? 1 : 0)
+            << c.What;
+        EXPECT_EQ(box.Exists("out\\m.bin"), !c.Reason) << c.What;
+        if (!c.Reason) {
+            EXPECT_TRUE(box.Read("out\\m.bin") == content) << c.What;
+        }
+        EXPECT_EQ(box.Read("out\\z"), "z") << c.What;
+    }
 }
 
 TEST(LocalRecord, AnEntryPointingAtAnotherMembersHeaderIsRefused) {
@@ -444,20 +557,53 @@ std::string WithCrc(std::string content, uint32_t crc) {
     return content;
 }
 
-TEST(DataDescriptor, AnUnsignedOneWhoseCrcIsTheSignatureIsTold) {
+// The descriptor's form is told by the bytes where the data ends and the directory's
+// compressed size, never by a CRC: a CRC that reads "PK\7\8" is only a CRC, and the output
+// must have the directory's CRC whatever the descriptor says.
+TEST(DataDescriptor, ACrcThatReadsAsTheSignatureIsOnlyACrc) {
     Sandbox box;
-    const std::string content = WithCrc("a CRC that reads PK\\7\\8 ", 0x08074B50);
-    ASSERT_EQ(ReferenceCrc32(content), 0x08074B50u);
-    for (const bool withSignature : {true, false}) {
-        ZipMember member = StoredMember("m.bin", content);
+    constexpr uint32_t SignatureCrc = 0x08074B50;
+    const std::string signatureContent = WithCrc("a CRC that reads PK\\7\\8 ", SignatureCrc);
+    ASSERT_EQ(ReferenceCrc32(signatureContent), SignatureCrc);
+    // 28 bytes whose CRC is their own size, what the unsigned form's compressed size reads as.
+    const std::string sizeContent = WithCrc(std::string(24, 'q'), 28);
+    ASSERT_EQ(ReferenceCrc32(sizeContent), 28u);
+    struct Case {
+        const char* What;
+        std::string Content;
+        bool Signed;
+        uint32_t DeclaredCrc; // in the directory and the descriptor
+        UnzipResult Result;
+    } cases[] = {
+        {"unsigned, the data's CRC reads PK78", signatureContent, false, SignatureCrc, ResultOk},
+        {"signed, the data's CRC reads PK78", signatureContent, true, SignatureCrc, ResultOk},
+        {"unsigned, a forged CRC PK78 over data whose CRC is its size", sizeContent, false,
+         SignatureCrc, ResultCrcMismatch},
+        {"signed, a forged CRC equal to the size over data whose CRC reads PK78", signatureContent,
+         true, uint32_t(signatureContent.size()), ResultCrcMismatch},
+    };
+    for (const Case& c : cases) {
+        ZipMember member = StoredMember("m.bin", c.Content);
         member.Flags = 8;
         member.ZeroLocalSizes = true;
-        member.UnsignedDescriptor = !withSignature;
+        member.UnsignedDescriptor = !c.Signed;
+        member.Crc = c.DeclaredCrc;
         box.Write("pk.zip", BuildZip({member, StoredMember("z", "z")}));
         ClearOut(box);
-        EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()), 0)
-            << withSignature;
-        EXPECT_EQ(box.Read("out\\m.bin"), content) << withSignature;
+        // The catalogue reads the descriptor where the extractor does: they agree, and the
+        // records end where the next one begins.
+        EXPECT_EQ(MemberReason(box, "pk.zip", "m.bin"), "") << c.What;
+        EXPECT_EQ(ArchiveReason(box, "pk.zip"), "") << c.What;
+        MemberList list;
+        ASSERT_TRUE(ListMembers(box.Path("pk.zip").c_str(), list)) << c.What;
+        const DeclaredMember directory{list[0].CompressedSize, list[0].UncompressedSize,
+                                       list[0].Crc32, list[0].GpFlags};
+        EXPECT_EQ(TestMember(box.Path("pk.zip").c_str(), 0, &directory), c.Result) << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()),
+                  c.Result == ResultOk ? 0 : 1)
+            << c.What;
+        EXPECT_EQ(box.Exists("out\\m.bin"), c.Result == ResultOk) << c.What;
+        EXPECT_EQ(box.Read("out\\z"), "z") << c.What;
     }
 }
 
@@ -478,6 +624,114 @@ TEST(SameName, FilesThatWindowsTakesForOneAreRefusedAfterTheFirst) {
     EXPECT_EQ(box.Read("out\\Readme.txt"), "first");
     EXPECT_EQ(box.Read("out\\\u00E9t\u00E9.txt"), "first accented");
     EXPECT_EQ(box.Read("out\\d\\in.txt"), "in");
+}
+
+// A folder entry of a file's name would make no folder: it fails with its reason, whether
+// the file came from an earlier member or was there before.
+TEST(SameName, AFolderEntryOverAFileFails) {
+    Sandbox box;
+    struct Case {
+        const char* What;
+        const char* File;
+        const char* Folder;
+    } cases[] = {
+        {"the same name", "x", "x/"},
+        {"names that differ by case", "Notes.txt", "NOTES.TXT/"},
+    };
+    for (const Case& c : cases) {
+        box.Write("f.zip", BuildZip({StoredMember(c.File, "a file"), StoredMember(c.Folder, "")}));
+        ClearOut(box);
+        std::string folder = c.Folder;
+        folder.back() = '\\';
+        EXPECT_NE(MemberReason(box, "f.zip", folder).find("a file before it has the folder's name"),
+                  std::string::npos)
+            << c.What;
+        EXPECT_EQ(ExtractAll(box.Path("f.zip").c_str(), box.Path("out\\").c_str()), 1) << c.What;
+        EXPECT_EQ(box.Read(std::string("out\\") + c.File), "a file") << c.What;
+    }
+    // The file was there before the archive.
+    box.Write("d.zip", BuildZip({StoredMember("x/", "")}));
+    ClearOut(box);
+    box.Write("out\\x", "there before");
+    MemberList list;
+    ASSERT_TRUE(ListMembers(box.Path("d.zip").c_str(), list));
+    UnzipResult result = ResultOk;
+    ASSERT_TRUE(
+        ExtractListedMember(box.Path("d.zip").c_str(), box.Path("out\\").c_str(), list[0], result));
+    EXPECT_EQ(result, ResultWriteFailed);
+    EXPECT_EQ(box.Read("out\\x"), "there before");
+}
+
+// Other names of a folder and a file below "out" that the archive's members will make: on
+// Windows their 8.3 short names (the system's, read once for names made and removed here),
+// on the host links that stand for them, made now and reaching the names once they exist.
+struct OtherNames {
+    std::string Folder, File;
+};
+OtherNames OtherNamesOf(const Sandbox& box, const std::string& folder, const std::string& file) {
+    std::filesystem::create_directories(box.Native("out"));
+#ifdef _WIN32
+    std::filesystem::create_directory(box.Native("out/" + folder));
+    box.Write("out\\" + file, "");
+    const auto shortName = [&](const std::string& name) {
+        const std::wstring path = box.Native("out/" + name).wstring();
+        std::wstring found(MAX_PATH, L'\0');
+        found.resize(GetShortPathNameW(path.c_str(), found.data(), MAX_PATH));
+        return std::filesystem::path(found).filename().string();
+    };
+    const OtherNames names{shortName(folder), shortName(file)};
+    std::filesystem::remove(box.Native("out/" + folder));
+    std::filesystem::remove(box.Native("out/" + file));
+#else
+    const OtherNames names{"LONGFO~1", "VERYLO~1.TXT"};
+    std::filesystem::create_directory_symlink(folder, box.Native("out/" + names.Folder));
+    std::filesystem::create_symlink(file, box.Native("out/" + names.File));
+#endif
+    return names;
+}
+
+// No member replaces the output of another in one run, whatever name reaches it.
+TEST(NoReplacement, AMemberReachingAnEarlierOutputByAnotherNameIsRefused) {
+    Sandbox box;
+    ClearOut(box);
+    const std::string folder = "LongFolderName", file = "Very long file name.txt";
+    const OtherNames other = OtherNamesOf(box, folder, file);
+    ASSERT_NE(other.Folder, folder);
+    ASSERT_NE(other.File, file);
+    box.Write("s.zip",
+              BuildZip({StoredMember(folder + "/x.txt", "first"), StoredMember(file, "first long"),
+                        StoredMember(other.Folder + "/x.txt", "replacement"),
+                        StoredMember(other.File, "long replacement"),
+                        StoredMember(other.Folder + "/y.txt", "new")}));
+    MemberList list;
+    ASSERT_TRUE(ListMembers(box.Path("s.zip").c_str(), list));
+    WrittenOutputs written;
+    std::vector<std::string> refused;
+    for (const MemberListItem& item : list) {
+        const char* reason =
+            MemberRefusal(box.Path("s.zip").c_str(), item, box.Path("out\\").c_str(), &written);
+        if (reason) refused.push_back(item.Name + ": " + reason);
+        UnzipResult result = ResultBusy;
+        EXPECT_EQ(ExtractListedMember(box.Path("s.zip").c_str(), box.Path("out\\").c_str(), item,
+                                      result, &written),
+                  !reason)
+            << item.Name;
+    }
+    const std::string reason = "an earlier member wrote";
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find(other.Folder + "\\x.txt: its output"), std::string::npos);
+    EXPECT_NE(refused[0].find(reason), std::string::npos);
+    EXPECT_NE(refused[1].find(other.File + ": its output"), std::string::npos);
+    EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
+    EXPECT_EQ(box.Read("out\\" + file), "first long");
+    // A new file through the other name replaces nothing.
+    EXPECT_EQ(box.Read("out\\" + folder + "\\y.txt"), "new");
+    // ExtractAll holds its run's outputs the same way.
+    ClearOut(box);
+    OtherNamesOf(box, folder, file);
+    EXPECT_EQ(ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str()), 2);
+    EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
+    EXPECT_EQ(box.Read("out\\" + file), "first long");
 }
 
 TEST(Sizes, TwoGibibytesOrMoreAreRefusedAsUnsupported) {

@@ -77,7 +77,9 @@ TEST(UnsafeNameReason, EachUnsafeNameGetsItsReason) {
     }
 }
 
-TEST(WindowsFoldedName, NamesThatWindowsTakesForOneFileFoldAlike) {
+// Windows' comparison up-cases each UTF-16 unit by its own table: more than Latin letters
+// fold, and some pairs that Unicode's case mapping joins stay apart.
+TEST(WindowsNameOrder, NamesThatWindowsTakesForOneFileAreEquivalent) {
     struct Case {
         std::string A, B;
         bool Same;
@@ -88,15 +90,34 @@ TEST(WindowsFoldedName, NamesThatWindowsTakesForOneFileFoldAlike) {
         {"\u00FF", "\u0178", true},                       // ÿ and Ÿ
         {"\u0153uvre", "\u0152UVRE", true},               // Latin Extended-A, even upper: œ, Œ
         {"\u013Eahko", "\u013DAHKO", true},               // odd upper: ľ, Ľ
-        {"\u017E", "\u017D", true},                       // ž, Ž
+        {"\u03B1.txt", "\u0391.txt", true},               // Greek α, Α
+        {"\u03C9", "\u03A9", true},                       // ω, Ω
+        {"\u0430\\x.txt", "\u0410\\x.txt", true},         // Cyrillic а, А, as folders
+        {"\uFF41", "\uFF21", true},                       // fullwidth ａ, Ａ
+        {"\u2170", "\u2160", true},                       // Roman numerals ⅰ, Ⅰ
+        {"\u01CE", "\u01CD", true},                       // Latin Extended-B ǎ, Ǎ
+        {"\u0180", "\u0243", true},                       // ƀ, Ƀ
+        {"\u057D", "\u054D", true},                       // Armenian ս, Ս
+        {"\u1EA1", "\u1EA0", true},                       // ạ, Ạ
+        {"\u24D0", "\u24B6", true},                       // circled ⓐ, Ⓐ
         {"\u00F7", "\u00D7", false},                      // ÷ and × are no letters
         {"a.txt", "b.txt", false},
         {"\u00E9", "e", false},
-        {"\u0131", "I", false},     // the dotless i is kept
-        {"\u20AC", "\u20AC", true}, // other characters: as they are
+        {"\u00E9", "e\u0301", false}, // composed and decomposed forms
+        {"\u0131", "I", false},       // dotless i
+        {"\u017F", "S", false},       // long s
+        {"\u00B5", "\u039C", false},  // micro sign and capital mu
+        {"\u212A", "K", false},       // Kelvin sign
+        {"\u00DF", "\u1E9E", false},  // ß and capital sharp s
+        {"\u20AC", "\u20AC", true},   // other characters: as they are
+        {"\U0001F600", "\U0001F600", true},
+        {"ab", "abc", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WindowsFoldedName(c.A) == WindowsFoldedName(c.B), c.Same) << c.A << " / " << c.B;
+    const WindowsNameOrder less;
+    for (const Case& c : cases) {
+        const bool same = !less(c.A, c.B) && !less(c.B, c.A);
+        EXPECT_EQ(same, c.Same) << c.A << " / " << c.B;
+    }
 }
 
 } // namespace
