@@ -200,7 +200,9 @@ TEST(Faults, AFailedDeletionIsRaisedAndReleasesTheExtractor) {
         FAIL() << "no error raised";
     } catch (const Platform::IoError& error) {
         EXPECT_EQ(error.Code, 5u);
-        EXPECT_STREQ(error.what(), "Accès au fichier refusé");
+        // The box names the temporary file that stays behind, beside the output.
+        EXPECT_EQ(std::string(error.what()),
+                  box.Path("~00.tmp") + "\u00A0: Accès au fichier refusé");
     }
     EXPECT_FALSE(Unzip.Busy);
     EXPECT_EQ(Unzip.Window, nullptr);

@@ -717,19 +717,32 @@ TEST(NoReplacement, AMemberReachingAnEarlierOutputByAnotherNameIsRefused) {
                   !reason)
             << item.Name;
     }
-    const std::string reason = "an earlier member wrote";
-    ASSERT_EQ(refused.size(), 2u);
-    EXPECT_NE(refused[0].find(other.Folder + "\\x.txt: its output"), std::string::npos);
-    EXPECT_NE(refused[0].find(reason), std::string::npos);
-    EXPECT_NE(refused[1].find(other.File + ": its output"), std::string::npos);
+    const std::string earlier = "its output is a file that an earlier member wrote";
+#ifdef _WIN32
+    // A short name is no link: the identity of the output tells, and a new file through the
+    // folder's short name replaces nothing.
+    const std::vector<std::string> expected = {other.Folder + "\\x.txt: " + earlier,
+                                               other.File + ": " + earlier};
+#else
+    // The host stands for the folder's short name by a link, which is refused as such.
+    const std::string link = "a folder on the member's way is a link";
+    const std::vector<std::string> expected = {other.Folder + "\\x.txt: " + link,
+                                               other.File + ": " + earlier,
+                                               other.Folder + "\\y.txt: " + link};
+#endif
+    ASSERT_EQ(refused.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_TRUE(refused[i].starts_with(expected[i])) << refused[i];
     EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
     EXPECT_EQ(box.Read("out\\" + file), "first long");
-    // A new file through the other name replaces nothing.
+#ifdef _WIN32
     EXPECT_EQ(box.Read("out\\" + folder + "\\y.txt"), "new");
+#endif
     // ExtractAll holds its run's outputs the same way.
     ClearOut(box);
     OtherNamesOf(box, folder, file);
-    EXPECT_EQ(ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str()), 2);
+    EXPECT_EQ(ExtractAll(box.Path("s.zip").c_str(), box.Path("out\\").c_str()),
+              int32_t(expected.size()));
     EXPECT_EQ(box.Read("out\\" + folder + "\\x.txt"), "first");
     EXPECT_EQ(box.Read("out\\" + file), "first long");
 }
