@@ -3,8 +3,9 @@
 #include "archive/ZipRead.h"
 #include "platform/files.h"
 #include "unzip/unzip.h"
-#include <set>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // What ExtractAll returns when the archive could not be listed at all (not a ZIP archive, or
 // its directory unreadable): nothing of it was extracted, and how much was missed is unknown.
@@ -34,8 +35,21 @@ const char* RefusalReason(const MemberListItem& Item, const char* DestFolder);
 
 // The files that the members of one run of extractions wrote, by identity: no member of the
 // run replaces one of them, whatever name reaches it (an 8.3 short name of it or of a folder
-// on its path, or a link).
-using WrittenOutputs = std::set<Platform::FileIdentity>;
+// on its path, or a link). Kept sorted; a file system hands out identities mostly in order, so
+// most insertions append.
+class WrittenOutputs {
+  public:
+    bool contains(const Platform::FileIdentity& file) const {
+        return std::binary_search(Files.begin(), Files.end(), file);
+    }
+    void insert(const Platform::FileIdentity& file) {
+        const auto at = std::lower_bound(Files.begin(), Files.end(), file);
+        if (at == Files.end() || *at != file) Files.insert(at, file);
+    }
+
+  private:
+    std::vector<Platform::FileIdentity> Files;
+};
 
 // Why ExtractListedMember refuses the member: RefusalReason, a local record that disagrees
 // with the directory entry, or an output that is a file Written holds; nullptr when it is

@@ -23,7 +23,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -339,6 +340,45 @@ void CloseDirectory(ZipDirEntry& Entry) {
     Entry.DirWindow = nullptr;
 }
 
+namespace {
+
+// Windows keeps one file of names that differ only by case, with the last one's bytes: every
+// file after the first of such a name is refused, and so is a folder entry of a file's name
+// listed after the file, which would make no folder. The items from first on are sorted once
+// by their names as Windows compares them, in listing order within one name.
+void RefuseCaseTwins(MemberList& List, size_t first) {
+    struct Listed {
+        std::string_view Name; // without a folder entry's final backslash
+        size_t Index;
+    };
+    std::vector<Listed> listed;
+    for (size_t i = first; i < List.size(); i++) {
+        if (List[i].NameFault) continue;
+        std::string_view name = List[i].Name;
+        if (name.ends_with('\\')) name.remove_suffix(1);
+        listed.push_back({name, i});
+    }
+    const WindowsNameOrder order;
+    std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
+        return order(a.Name, b.Name) || (!order(b.Name, a.Name) && a.Index < b.Index);
+    });
+    bool fileBefore = false; // in the current run of one name
+    for (size_t k = 0; k < listed.size(); k++) {
+        if (k > 0 && order(listed[k - 1].Name, listed[k].Name)) fileBefore = false;
+        MemberListItem& item = List[listed[k].Index];
+        const bool folder = item.Name.ends_with('\\');
+        if (fileBefore)
+            item.NameFault = folder ? "a file before it has the folder's name, compared without "
+                                      "regard to case as Windows compares names"
+                                    : "a member before it has the same name, compared without "
+                                      "regard to case as Windows compares names";
+        else if (!folder)
+            fileBefore = true;
+    }
+}
+
+} // namespace
+
 bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
     End = {};
     if (!IsZipArchive(ArchivePath)) return false;
@@ -351,7 +391,7 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
         List.reserve(List.size() + std::min<size_t>(entry.DirDeclaredEntries,
                                                     entry.DirSpan / Zip::CentralHeaderSize));
         const uint32_t directoryOffset = entry.DirOffset;
-        std::set<std::string, WindowsNameOrder> files; // the files listed so far
+        const size_t first = List.size();
         do {
             End.EntriesRead++;
             const char* stored =
@@ -360,20 +400,8 @@ bool ListMembers(const char* ArchivePath, MemberList& List, ListingEnd& End) {
                             entry.CompressedSize, entry.UncompressedSize, entry.Zip64,
                             std::string(stored, entry.StoredNameLength), entry.Method,
                             entry.GpFlags, entry.Crc32, directoryOffset});
-            MemberListItem& item = List.back();
-            // Windows keeps one file of names that differ only by case, with the last one's
-            // bytes: every file after the first of such a name is refused, and so is a folder
-            // entry of a file's name, which would make no folder.
-            const bool folder = item.Name.ends_with('\\');
-            if (item.NameFault) continue;
-            if (folder &&
-                files.contains(std::string_view(item.Name).substr(0, item.Name.size() - 1)))
-                item.NameFault = "a file before it has the folder's name, compared without "
-                                 "regard to case as Windows compares names";
-            else if (!folder && !files.insert(item.Name).second)
-                item.NameFault = "a member before it has the same name, compared without regard "
-                                 "to case as Windows compares names";
         } while ((result = ReadNextEntry(entry)) == 0);
+        RefuseCaseTwins(List, first);
     }
     // The bytes of the span consumed: those read into the window, less the window's unread
     // part. The end record's signature is the span's last four bytes.

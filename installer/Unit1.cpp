@@ -31,6 +31,7 @@
 #include "platform/tempfolder.h"
 #include "unzip/pathlimits.h"
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -65,6 +66,19 @@ constexpr const char* ShortcutTarget = "C:\\program files\\tirvo\\tirvo.exe";
 constexpr const char* ShortcutStartIn = "C:\\program files\\tirvo\\";
 constexpr const char* StartMenuSubfolder = "programmes\\Tirvo";
 constexpr const char* MailScheme = "mailto:";
+// What a box tells the user to open, where the desktop's shell cannot start it as the user.
+constexpr const char* SiteUnreachableText =
+    "Le navigateur n’a pas pu être ouvert sans les droits d’administrateur. Ouvrez vous-même "
+    "l’adresse\u00A0: ";
+constexpr const char* MailUnreachableText =
+    "La messagerie n’a pas pu être ouverte sans les droits d’administrateur. Écrivez vous-même "
+    "à\u00A0: ";
+constexpr const char* QuizProgramUnreachableText =
+    "Le programme n’a pas pu être lancé sans les droits d’administrateur. Lancez "
+    "vous-même\u00A0: C:\\program files\\tirvo\\TIRVO.EXE";
+constexpr const char* QuizProgramMissingText =
+    "Le programme «\u00A0C:\\program files\\tirvo\\TIRVO.EXE\u00A0» est introuvable\u00A0: il n’a "
+    "pas été lancé.";
 
 constexpr Ui::FontModel ButtonFont{"MS Sans Serif", 13, Ui::Navy, true};
 
@@ -82,25 +96,31 @@ void RefuseLinkedInstallFolder() {
                                   "installé");
 }
 
-// Raises the platform's error when folder cannot receive the private folder of the payload:
-// none reported, not a full path, too long, missing, or reached through a link. The current
-// folder is never used in its place.
-void RefuseUnusableTempFolder(const std::string& folder) {
-    if (folder.empty())
-        throw Platform::Error("Le système n’indique aucun dossier temporaire utilisable");
-    const std::string named = "Le dossier temporaire " + Quoted(folder);
+// Why folder cannot receive the private folder of the payload, as the end of a sentence that
+// names it, or nullptr: not a full path, too long, missing, or reached through a link. The
+// current folder is never used in its place.
+const char* UnusableTempFolderReason(const std::string& folder) {
     const bool fullPath = folder.size() >= 3 &&
                           std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
                           folder[2] == '\\';
-    if (!fullPath) throw Platform::Error(named + " n’est pas un chemin complet");
+    if (!fullPath) return " n’est pas un chemin complet";
     if (Utf16Length(folder) + Platform::PrivateFileRoom > MaxPathUnits)
-        throw Platform::Error(named + " a un chemin trop long");
+        return " a un chemin trop long";
     switch (Platform::ReachFolder(folder)) {
-    case Platform::FolderReach::Missing: throw Platform::Error(named + " n’existe pas");
-    case Platform::FolderReach::ThroughLink:
-        throw Platform::Error(named + " passe par un lien ou un point d’analyse");
+    case Platform::FolderReach::Missing: return " n’existe pas";
+    case Platform::FolderReach::ThroughLink: return " passe par un lien ou un point d’analyse";
     case Platform::FolderReach::Direct: break;
     }
+    return nullptr;
+}
+
+// Raises the platform's error when the system reports no temporary folder or one that
+// cannot be used, with the reason.
+void RefuseUnusableTempFolder(const std::string& folder) {
+    if (folder.empty())
+        throw Platform::Error("Le système n’indique aucun dossier temporaire utilisable");
+    if (const char* reason = UnusableTempFolderReason(folder))
+        throw Platform::Error("Le dossier temporaire " + Quoted(folder) + reason);
 }
 
 // Makes the private file in folder and writes the payload into it in one piece; a failure to
@@ -135,6 +155,10 @@ bool PayloadIntact(Platform::PrivateFile& file, Platform::ModuleHandle module,
 std::string IncompleteText(int32_t notInstalled) {
     if (notInstalled == 1) return "1 fichier n’a pas pu être installé.";
     return std::to_string(notInstalled) + " fichiers n’ont pas pu être installés.";
+}
+
+void Tell(const std::string& text) {
+    Platform::ShowInformationBox(Platform::ApplicationTitle(), text);
 }
 
 bool FileExists(const char* path) {
@@ -208,36 +232,24 @@ void TForm1::QuitterClick() {
 void TForm1::SiteClick() {
     const std::string address = Unscramble(ScramblingKey, ScrambledSiteAddress);
     if (!Platform::ShellOpen(Window->Handle(), address.c_str(), "", ""))
-        Platform::ShowInformationBox(Platform::ApplicationTitle(),
-                                     "Le navigateur n’a pas pu être ouvert sans les droits "
-                                     "d’administrateur. Ouvrez vous-même l’adresse\u00A0: " +
-                                         address);
+        Tell(SiteUnreachableText + address);
     Platform::TerminateApplication();
 }
 
 void TForm1::MailClick() {
     const std::string address = Unscramble(ScramblingKey, ScrambledMailAddress);
     if (!Platform::ShellOpen(Window->Handle(), address.c_str(), "", "")) {
-        const bool scheme = address.starts_with(MailScheme);
-        Platform::ShowInformationBox(
-            Platform::ApplicationTitle(),
-            "La messagerie n’a pas pu être ouverte sans les droits d’administrateur. Écrivez "
-            "vous-même à\u00A0: " +
-                address.substr(scheme ? std::char_traits<char>::length(MailScheme) : 0));
+        const size_t scheme = address.starts_with(MailScheme) ? std::strlen(MailScheme) : 0;
+        Tell(MailUnreachableText + address.substr(scheme));
     }
     Platform::TerminateApplication();
 }
 
 void TForm1::LancerClick() {
     if (!FileExists(QuizProgramPath))
-        Platform::ShowInformationBox(Platform::ApplicationTitle(),
-                                     "Le programme " + Quoted(QuizProgramPath) +
-                                         " est introuvable\u00A0: il n’a pas été lancé.");
+        Tell(QuizProgramMissingText);
     else if (!Platform::ShellOpen(Window->Handle(), QuizProgramPath, "", QuizFolder))
-        Platform::ShowInformationBox(Platform::ApplicationTitle(),
-                                     "Le programme n’a pas pu être lancé sans les droits "
-                                     "d’administrateur. Lancez vous-même\u00A0: " +
-                                         std::string(QuizProgramPath));
+        Tell(QuizProgramUnreachableText);
     Platform::TerminateApplication();
 }
 

@@ -216,9 +216,12 @@ uint32_t CrcByWideCarrylessMultiply(uint32_t crc, const uint8_t* data, uint32_t 
 }
 #endif
 
+// Chosen once, when the program starts: a function-local static would need the runtime's
+// thread-safe initialization guard, which brings the whole threads library into the release.
+const auto CrcMethod = WideCarrylessMultiplyAvailable() ? CrcByWideCarrylessMultiply
+                       : CarrylessMultiplyAvailable()   ? CrcByCarrylessMultiply
+                                                        : CrcByTables;
+
 void UpdateCrc(const uint8_t* data, uint32_t n) {
-    static const auto method = WideCarrylessMultiplyAvailable() ? CrcByWideCarrylessMultiply
-                               : CarrylessMultiplyAvailable()   ? CrcByCarrylessMultiply
-                                                                : CrcByTables;
-    Unzip.Crc = method(Unzip.Crc, data, n);
+    Unzip.Crc = CrcMethod(Unzip.Crc, data, n);
 }

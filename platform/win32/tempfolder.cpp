@@ -11,31 +11,27 @@ namespace Platform {
 
 namespace {
 
-// The value of the first of TMP and TEMP that is set, which GetTempPathW takes first.
-std::wstring TempVariable() {
-    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
-        wchar_t value[MAX_PATH + 1];
-        const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH + 1);
-        if (length > MAX_PATH) return {}; // the system's own answer stands
-        if (length > 0) return std::wstring(value, length);
-    }
-    return {};
-}
-
-bool IsFullPath(const std::wstring& path) {
-    return (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') || path.starts_with(L"\\\\");
+bool IsFullPath(const wchar_t* path) {
+    return (path[0] != L'\0' && path[1] == L':' && path[2] == L'\\') ||
+           (path[0] == L'\\' && path[1] == L'\\');
 }
 
 } // namespace
 
 uint32_t TempFolderPath(char* buffer, uint32_t size) {
-    wchar_t wide[MAX_PATH + 1];
-    DWORD length = ::GetTempPathW(MAX_PATH + 1, wide);
+    wchar_t folder[MAX_PATH + 2];
+    DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) return 0;
-    std::wstring folder(wide, length);
-    if (const std::wstring variable = TempVariable(); !variable.empty() && !IsFullPath(variable))
-        folder = variable.ends_with(L'\\') ? variable : variable + L'\\';
-    const std::string text = Utf8(folder.c_str(), int(folder.size()));
+    // The first of TMP and TEMP that is set is the one the system took.
+    wchar_t variable[MAX_PATH + 1];
+    DWORD given = ::GetEnvironmentVariableW(L"TMP", variable, MAX_PATH + 1);
+    if (given == 0) given = ::GetEnvironmentVariableW(L"TEMP", variable, MAX_PATH + 1);
+    if (given > 0 && given < MAX_PATH && !IsFullPath(variable)) {
+        ::CopyMemory(folder, variable, given * sizeof(wchar_t));
+        length = given;
+        if (folder[length - 1] != L'\\') folder[length++] = L'\\';
+    }
+    const std::string text = Utf8(folder, int(length));
     if (text.empty()) return 0;
     if (text.size() >= size) return uint32_t(text.size() + 1);
     text.copy(buffer, text.size());

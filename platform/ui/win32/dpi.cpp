@@ -16,6 +16,10 @@ GetDpiForWindowFunction PerWindowDpi() {
     return reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(found));
 }
 
+// Looked up once, when the program starts: a function-local static would need the runtime's
+// thread-safe initialization guard, which brings the whole threads library into the release.
+const GetDpiForWindowFunction PerWindowDpiFunction = PerWindowDpi();
+
 void Place(HWND child, const Rect& layout, UINT dpi) {
     ::SetWindowPos(child, nullptr, Scaled(layout.Left, dpi), Scaled(layout.Top, dpi),
                    Scaled(layout.Width, dpi), Scaled(layout.Height, dpi),
@@ -31,9 +35,8 @@ BOOL CALLBACK PlaceChild(HWND child, LPARAM dpi) {
 } // namespace
 
 UINT DpiOf(HWND window) {
-    static const GetDpiForWindowFunction perWindowDpi = PerWindowDpi();
-    if (perWindowDpi != nullptr && window != nullptr)
-        if (const UINT dpi = perWindowDpi(window)) return dpi;
+    if (PerWindowDpiFunction != nullptr && window != nullptr)
+        if (const UINT dpi = PerWindowDpiFunction(window)) return dpi;
     const HDC screen = ::GetDC(nullptr);
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
