@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -286,45 +287,54 @@ int Launch(const char* temp, const char* program) {
     return 0;
 }
 
+// An argument, given in the ANSI code page, in UTF-16.
+std::wstring WideArgument(const char* text) {
+    wchar_t wide[MAX_PATH];
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH);
+    return length > 0 ? std::wstring(wide, size_t(length - 1)) : std::wstring();
+}
+
 // attack swap|write FOLDER EVIL MS: for MS milliseconds, over and over, puts EVIL's bytes in
 // place of every Zip.dat in the sub-folders of FOLDER, by renaming a copy over it (swap) or by
 // writing into it (write); prints how many times that went through, and how many times a
 // Zip.dat was there to try.
-int Attack(const std::string& mode, const std::string& folder, const char* evil, DWORD ms) {
-    const std::string copy = folder + "\\evil.tmp";
+int Attack(const std::string& mode, const char* folderArgument, const char* evilArgument,
+           DWORD ms) {
+    const std::wstring folder = WideArgument(folderArgument), evil = WideArgument(evilArgument);
+    const std::wstring copy = folder + L"\\evil.tmp";
     std::vector<char> bytes(1 << 20);
     DWORD evilSize = 0;
-    const HANDLE source =
-        ::CreateFileA(evil, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE source = ::CreateFileW(evil.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
     if (source == INVALID_HANDLE_VALUE) return 1;
     ::ReadFile(source, bytes.data(), DWORD(bytes.size()), &evilSize, nullptr);
     ::CloseHandle(source);
     int done = 0, tried = 0;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < ms) {
-        std::vector<std::string> targets;
-        WIN32_FIND_DATAA found;
-        const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+        std::vector<std::wstring> targets;
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do {
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                    found.cFileName[0] != '.')
-                    targets.push_back(folder + "\\" + found.cFileName + "\\Zip.dat");
-            } while (::FindNextFileA(search, &found));
+                    found.cFileName[0] != L'.')
+                    targets.push_back(folder + L"\\" + found.cFileName + L"\\Zip.dat");
+            } while (::FindNextFileW(search, &found));
             ::FindClose(search);
         }
-        for (const std::string& target : targets) {
+        for (const std::wstring& target : targets) {
             // Only a file that is there is replaced: Windows' access list of the installer's
             // folder keeps any other program from making one in it, which Wine does not show.
-            if (::GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+            if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
             tried++;
             if (mode == "swap") {
-                ::CopyFileA(evil, copy.c_str(), FALSE);
-                done += ::MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+                ::CopyFileW(evil.c_str(), copy.c_str(), FALSE);
+                done += ::MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
                 continue;
             }
             const HANDLE file =
-                ::CreateFileA(target.c_str(), GENERIC_WRITE,
+                ::CreateFileW(target.c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
             if (file == INVALID_HANDLE_VALUE) continue;
@@ -333,14 +343,15 @@ int Attack(const std::string& mode, const std::string& folder, const char* evil,
             ::CloseHandle(file);
         }
     }
-    ::DeleteFileA(copy.c_str());
+    ::DeleteFileW(copy.c_str());
     std::printf("%d %d\n", done, tried);
     return 0;
 }
 
 // hold FILE MS: keeps FILE open and shared with no one for MS milliseconds.
 int Hold(const char* file, DWORD ms) {
-    const HANDLE held = ::CreateFileA(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held = ::CreateFileW(WideArgument(file).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
         std::printf("could not open %s\n", file);
         return 1;
@@ -352,29 +363,25 @@ int Hold(const char* file, DWORD ms) {
     return 0;
 }
 
-LRESULT CALLBACK SquatterWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcA(window, message, wParam, lParam);
-}
-
 // squat NAME MS: holds the named mutex and a minimized window of the installer's class for MS
 // milliseconds; then prints whether anybody raised that window.
 int Squat(const char* name, DWORD ms) {
-    const HANDLE mutex = ::CreateMutexA(nullptr, TRUE, name);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = SquatterWindow;
-    windowClass.hInstance = ::GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = FormClass;
-    ::RegisterClassA(&windowClass);
-    const HWND window =
-        ::CreateWindowA(FormClass, "squatter", WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 0, 0, 200, 100,
-                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HANDLE mutex = ::CreateMutexW(nullptr, TRUE, WideArgument(name).c_str());
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VardelineForm";
+    ::RegisterClassW(&windowClass);
+    const HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, L"squatter",
+                                          WS_OVERLAPPEDWINDOW | WS_MINIMIZE, 0, 0, 200, 100,
+                                          nullptr, nullptr, windowClass.hInstance, nullptr);
     ::ShowWindow(window, SW_SHOWMINNOACTIVE);
     std::puts(mutex != nullptr && window != nullptr ? "squatting" : "could not squat");
     std::fflush(stdout);
     const DWORD start = ::GetTickCount();
     MSG message;
     while (::GetTickCount() - start < ms) {
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
         ::Sleep(PollMs);
     }
     std::puts(::IsIconic(window) ? "left alone" : "raised");
@@ -384,12 +391,13 @@ int Squat(const char* name, DWORD ms) {
 // Started by the name TIRVO.EXE, the probe stands for a quiz program the installer must not
 // start: it records that it ran.
 bool RanAsTirvo() {
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string name =
-        std::string(path, length).substr(std::string(path, length).rfind('\\') + 1);
-    if (::lstrcmpiA(name.c_str(), "TIRVO.EXE") != 0) return false;
-    Record("C:\\e2e\\tirvo-started.txt", path);
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const wchar_t* name = std::wcsrchr(path, L'\\');
+    if (length == 0 || length >= MAX_PATH || name == nullptr ||
+        ::lstrcmpiW(name + 1, L"TIRVO.EXE") != 0)
+        return false;
+    Record("C:\\e2e\\tirvo-started.txt", "started");
     return true;
 }
 
@@ -423,7 +431,7 @@ int main(int argc, char** argv) {
     if (is("launch", 2)) return Launch(argv[2], argv[3]);
     if (is("forms", 0)) return Forms();
     if (is("escape-while-disabled", 0)) return EscapeWhileDisabled();
-    if (is("attack", 4)) return Attack(args[1], args[2], argv[4], ms(4));
+    if (is("attack", 4)) return Attack(args[1], argv[3], argv[4], ms(4));
     if (is("hold", 2)) return Hold(argv[2], ms(2));
     if (is("squat", 2)) return Squat(argv[2], ms(2));
     return Usage();
