@@ -2,6 +2,7 @@
 // operation (0 on success, 2 file not found, 3 path not found, 5 access denied, ...), so
 // the callers can turn each failure into their own result code.
 #pragma once
+#include <compare>
 #include <cstdint>
 
 namespace Platform {
