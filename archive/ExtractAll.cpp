@@ -8,7 +8,6 @@
 #include "archive/ExtractAll.h"
 #include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
-#include "platform/folders.h"
 #include "unzip/folders.h"
 #include <algorithm>
 #include <string>
@@ -60,15 +59,10 @@ std::string SharedBytes(const char* ArchivePath, const MemberList& List) {
     return {};
 }
 
-// Whether a folder of the member's path below DestFolder is a link or other reparse point:
-// the installer runs elevated, and a write through one lands wherever it points.
+// Whether a folder of the member's path below DestFolder is a link or other reparse point.
 bool LinkOnTheWay(const char* DestFolder, const std::string& Name) {
-    for (size_t end = Name.find('\\'); end != std::string::npos; end = Name.find('\\', end + 1)) {
-        uint32_t attributes = 0;
-        if (Platform::GetAttributes((DestFolder + Name.substr(0, end)).c_str(), attributes) != 0)
-            return false; // a missing level has no levels below it either
-        if (attributes & Platform::AttributeReparsePoint) return true;
-    }
+    for (size_t end = Name.find('\\'); end != std::string::npos; end = Name.find('\\', end + 1))
+        if (IsReparsePoint((DestFolder + Name.substr(0, end)).c_str())) return true;
     return false;
 }
 

@@ -52,12 +52,6 @@ std::string StartMenuFolder(const std::string& subfolder) {
     return programs.empty() ? "" : programs + subfolder.substr(firstEnd);
 }
 
-bool IsReparsePoint(const std::string& path) {
-    uint32_t attributes = 0;
-    return Platform::GetAttributes(path.c_str(), attributes) == 0 &&
-           (attributes & Platform::AttributeReparsePoint);
-}
-
 } // namespace
 
 bool CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
@@ -84,6 +78,6 @@ bool CreateShortcut(const char* LinkName, const char* Target, const char* Argume
     if (linkFolder.empty() || !FolderExists(linkFolder.c_str())) return false;
     // The separator goes in even after a folder that ends with one.
     const std::string fileName = linkFolder + "\\" + Text(LinkName) + ".lnk";
-    if (IsReparsePoint(linkFolder) || IsReparsePoint(fileName)) return false;
+    if (IsReparsePoint(linkFolder.c_str()) || IsReparsePoint(fileName.c_str())) return false;
     return link.Save(fileName.c_str());
 }

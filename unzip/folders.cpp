@@ -16,6 +16,12 @@ bool FolderExists(const char* Path) {
            (attributes & Platform::AttributeFolder);
 }
 
+bool IsReparsePoint(const char* path) {
+    uint32_t attributes = 0;
+    return Platform::GetAttributes(path, attributes) == 0 &&
+           (attributes & Platform::AttributeReparsePoint);
+}
+
 void ForceFolders(const char* FolderPath) {
     std::string folder(FolderPath);
     if (folder.empty()) return;

@@ -9,6 +9,9 @@ uint32_t ChangeFolder(const char* path);
 // Creates one folder, whose parent must exist.
 uint32_t MakeFolder(const char* path);
 bool FolderExists(const char* Path);
+// Whether path is a link, junction or other reparse point (false when it is missing): the
+// installer runs elevated, and a write through one lands wherever it points.
+bool IsReparsePoint(const char* path);
 // Creates the folder and its missing parents; FolderPath ends with a backslash. Failures are
 // ignored: the extraction that follows reports what could not be written.
 void ForceFolders(const char* FolderPath);

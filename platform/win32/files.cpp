@@ -3,19 +3,10 @@
 #include "platform/files.h"
 #include <windows.h>
 
+#include "platform/win32/native_file.h"
 #include "platform/win32/wide.h"
 
 namespace Platform {
-
-static HANDLE Native(const File& file) {
-    return reinterpret_cast<HANDLE>(file.Handle);
-}
-
-static uint32_t Opened(HANDLE handle, File& file) {
-    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
-    file.Handle = reinterpret_cast<intptr_t>(handle);
-    return 0;
-}
 
 // Sharing deletion too: the installer holds its payload open for deletion when it closes,
 // and a file so held opens only for those that share its deletion.

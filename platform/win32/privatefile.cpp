@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "platform/win32/native_file.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
@@ -54,16 +55,6 @@ bool ReachedDirectly(HANDLE handle, const std::wstring& path) {
     return !asked.empty() &&
            ::CompareStringOrdinal(resolved.c_str(), int(resolved.size()), asked.c_str(),
                                   int(asked.size()), TRUE) == CSTR_EQUAL;
-}
-
-uint32_t Hold(HANDLE handle, File& file) {
-    if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
-    file.Handle = reinterpret_cast<intptr_t>(handle);
-    return 0;
-}
-
-HANDLE Native(const File& file) {
-    return reinterpret_cast<HANDLE>(file.Handle);
 }
 
 // An access list of its own for the folder, freed with the holder.
@@ -118,13 +109,13 @@ uint32_t PrivateFile::Create(const std::string& parent, const char* name) {
     if (!security.Get()) return ::GetLastError();
     // An existing folder of that name is never taken over: the creation fails.
     if (!::CreateDirectoryW(folder.c_str(), security.Get())) return ::GetLastError();
-    if (const uint32_t error =
-            Hold(::CreateFileW(folder.c_str(), DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
-                                   FILE_FLAG_DELETE_ON_CLOSE,
-                               nullptr),
-                 Folder)) {
+    if (const uint32_t error = Platform::Opened(
+            ::CreateFileW(folder.c_str(), DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
+                              FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr),
+            Folder)) {
         ::RemoveDirectoryW(folder.c_str());
         return error;
     }
@@ -132,13 +123,13 @@ uint32_t PrivateFile::Create(const std::string& parent, const char* name) {
     if (!ReachedDirectly(Native(Folder), folder)) return ERROR_CANT_ACCESS_FILE;
     const std::string path = FolderPath + "\\" + name;
     FilePath = path;
-    if (const uint32_t error =
-            Hold(::CreateFileW(Wide(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT |
-                                   FILE_FLAG_DELETE_ON_CLOSE,
-                               nullptr),
-                 Handle))
+    if (const uint32_t error = Platform::Opened(
+            ::CreateFileW(Wide(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT |
+                              FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr),
+            Handle))
         return error;
     return 0;
 }
