@@ -126,19 +126,32 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
     return true;
 }
 
-int32_t ExtractAll(const char* ArchivePath, const char* DestFolder) {
+int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractObserver* Observer) {
     MemberList list;
     ListingEnd end;
     ForceFolders(DestFolder);
-    if (!ListMembers(ArchivePath, list, end)) return ArchiveUnreadable;
-    if (!ArchiveRefusal(ArchivePath, list, end).empty()) return ArchiveDamaged;
+    if (!ListMembers(ArchivePath, list, end)) {
+        if (Observer) Observer->ArchiveRefused("not a ZIP archive, or its directory unreadable");
+        return ArchiveUnreadable;
+    }
+    if (const std::string refusal = ArchiveRefusal(ArchivePath, list, end); !refusal.empty()) {
+        if (Observer) Observer->ArchiveRefused(refusal);
+        return ArchiveDamaged;
+    }
     int32_t notExtracted = 0;
     WrittenOutputs written;
     for (const MemberListItem& item : list) {
+        // Asked first, while nothing of the member is written: the refusal's reason.
+        const char* refusal =
+            Observer ? MemberRefusal(ArchivePath, item, DestFolder, &written) : nullptr;
         UnzipResult result = ResultOk;
-        if (!ExtractListedMember(ArchivePath, DestFolder, item, result, &written) ||
-            result != ResultOk)
-            notExtracted++;
+        const bool listed = ExtractListedMember(ArchivePath, DestFolder, item, result, &written);
+        if (!listed || result != ResultOk) notExtracted++;
+        if (!Observer) continue;
+        const MemberFate fate = !listed              ? MemberFate::Refused
+                                : result == ResultOk ? MemberFate::Installed
+                                                     : MemberFate::Failed;
+        Observer->MemberDone({item, fate, fate == MemberFate::Refused ? refusal : nullptr, result});
     }
     return notExtracted;
 }

@@ -1,5 +1,6 @@
 // The extract-all driver: every member of an archive below one folder.
 #pragma once
+#include "archive/ExtractObserver.h"
 #include "archive/ZipRead.h"
 #include "platform/files.h"
 #include "unzip/unzip.h"
@@ -17,8 +18,9 @@ constexpr int32_t ArchiveDamaged = -2;
 // Extracts every member below DestFolder (which ends with a backslash), creating it first.
 // Returns how many listed members were not extracted (skipped for their names, or failed:
 // each is left as the extractor leaves it, and the next is tried), ArchiveUnreadable or
-// ArchiveDamaged.
-int32_t ExtractAll(const char* ArchivePath, const char* DestFolder);
+// ArchiveDamaged. Observer, when given, hears of each member's fate or of the archive's refusal.
+int32_t ExtractAll(const char* ArchivePath, const char* DestFolder,
+                   ExtractObserver* Observer = nullptr);
 
 // Why the listed archive is refused as a whole, before any member is written, or an empty
 // text: its directory is damaged (not read to the end that the end record declares), or

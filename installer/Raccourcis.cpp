@@ -52,7 +52,24 @@ std::string StartMenuFolder(const std::string& subfolder) {
     return programs.empty() ? "" : programs + subfolder.substr(firstEnd);
 }
 
+// The folder that receives the link, without a final backslash; empty when there is none.
+std::string LinkFolder(const char* Folder, const char* StartMenuSubfolder, bool InStartMenu,
+                       bool OnDesktop) {
+    std::string linkFolder = Text(Folder);
+    if (!linkFolder.empty()) return linkFolder;
+    if (InStartMenu) return StartMenuFolder(Text(StartMenuSubfolder));
+    if (OnDesktop) return Platform::KnownFolderPath(Platform::KnownFolder::PublicDesktop);
+    return "";
+}
+
 } // namespace
+
+std::string ShortcutFileName(const char* LinkName, const char* Folder,
+                             const char* StartMenuSubfolder, bool InStartMenu, bool OnDesktop) {
+    const std::string linkFolder = LinkFolder(Folder, StartMenuSubfolder, InStartMenu, OnDesktop);
+    // The separator goes in even after a folder that ends with one.
+    return linkFolder.empty() ? "" : linkFolder + "\\" + Text(LinkName) + ".lnk";
+}
 
 bool CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
                     const char* WorkingFolder, const char* Folder, const char* StartMenuSubfolder,
@@ -64,19 +81,13 @@ bool CreateShortcut(const char* LinkName, const char* Target, const char* Argume
     if (workingFolder.empty()) workingFolder = FolderPart(Text(Target));
     link.SetWorkingDirectory(workingFolder.c_str());
 
-    std::string linkFolder = Text(Folder);
-    if (linkFolder.empty()) {
-        if (OnDesktop) linkFolder = Platform::KnownFolderPath(Platform::KnownFolder::PublicDesktop);
-        if (InStartMenu) {
-            linkFolder = StartMenuFolder(Text(StartMenuSubfolder));
-            // Makes the last level only; it fails harmlessly when the folder exists.
-            if (!linkFolder.empty()) Platform::CreateFolder(linkFolder.c_str());
-        }
-    }
+    const std::string linkFolder = LinkFolder(Folder, StartMenuSubfolder, InStartMenu, OnDesktop);
+    // Makes the last level only; it fails harmlessly when the folder exists.
+    if (Text(Folder).empty() && InStartMenu && !linkFolder.empty())
+        Platform::CreateFolder(linkFolder.c_str());
     // No folder to put it in: the name would be a drive-less "\name.lnk" at the root of
     // whatever drive is current, so nothing is saved.
     if (linkFolder.empty() || !FolderExists(linkFolder.c_str())) return false;
-    // The separator goes in even after a folder that ends with one.
     const std::string fileName = linkFolder + "\\" + Text(LinkName) + ".lnk";
     if (IsReparsePoint(linkFolder.c_str()) || IsReparsePoint(fileName.c_str())) return false;
     return link.Save(fileName.c_str());

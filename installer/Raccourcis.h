@@ -2,6 +2,7 @@
 // names or into the Start menu or the desktop of all users, as the system's known folders
 // give them.
 #pragma once
+#include <string>
 
 // Texts are UTF-8; a null text and "" are the same. Folder, when not empty, receives the link
 // and the last three parameters are ignored; otherwise OnDesktop puts the link on the public
@@ -16,3 +17,8 @@
 bool CreateShortcut(const char* LinkName, const char* Target, const char* Arguments,
                     const char* WorkingFolder, const char* Folder, const char* StartMenuSubfolder,
                     bool InStartMenu, bool OnDesktop);
+
+// The file CreateShortcut would save with the same arguments, found the same way; nothing is
+// made. Empty when the system gives no folder for it.
+std::string ShortcutFileName(const char* LinkName, const char* Folder,
+                             const char* StartMenuSubfolder, bool InStartMenu, bool OnDesktop);

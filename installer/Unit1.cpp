@@ -19,7 +19,9 @@
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
+#include "installer/InstallRecorder.h"
 #include "installer/Raccourcis.h"
+#include "installer/Registration.h"
 #include "installer/codage.h"
 #include "platform/application.h"
 #include "platform/errors.h"
@@ -59,6 +61,9 @@ constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: racco
 constexpr const char* DamagedText = "Installation impossible\u00A0: archive altérée.";
 // Every member installed, but a link's folder could not be found or made, or it was a link.
 constexpr const char* LinkMissingText = "Pack installé, raccourci non créé.";
+// Every member installed and both links made, but the uninstall record, the uninstaller or the
+// key could not be written: the pack cannot be removed from Apps & features.
+constexpr const char* NotRegisteredText = "Pack installé, désinstallation non enregistrée.";
 constexpr const char* QuizProgramPath = "C:\\program files\\tirvo\\TIRVO.EXE";
 constexpr const char* QuizFolder = "C:\\program files\\tirvo";
 constexpr const char* ShortcutName = "Tirvo";
@@ -157,6 +162,15 @@ std::string IncompleteText(int32_t notInstalled) {
     return std::to_string(notInstalled) + " fichiers n’ont pas pu être installés.";
 }
 
+// The status at the sequence's end, the most serious failure first.
+std::string StatusText(int32_t notInstalled, bool registered, bool linksMade) {
+    if (notInstalled == ArchiveUnreadable) return UnreadableText;
+    if (notInstalled == ArchiveDamaged) return DamagedText;
+    if (notInstalled != 0) return IncompleteText(notInstalled);
+    if (!linksMade) return LinkMissingText;
+    return registered ? FinishedText : NotRegisteredText;
+}
+
 void Tell(const std::string& text) {
     Platform::ShowInformationBox(Platform::ApplicationTitle(), text);
 }
@@ -165,6 +179,14 @@ bool FileExists(const char* path) {
     uint32_t attributes = 0;
     return Platform::GetAttributes(path, attributes) == 0 &&
            !(attributes & Platform::AttributeFolder);
+}
+
+// The exit code of a run that a raised error ended, by the step it ended.
+int FailureExitCode(const char* failedText) {
+    if (failedText == TempFileFailedText) return ExitCodes::TempFileNotWritten;
+    if (failedText == ExtractionFailedText) return ExitCodes::Incomplete;
+    if (failedText == ShortcutFailedText) return ExitCodes::LinkNotMade;
+    return ExitCodes::Impossible;
 }
 
 // Clears the running mark however Timer1Timer leaves, also by an error.
@@ -265,12 +287,17 @@ void TForm1::Timer1Timer() {
     try {
         InstallSequence(failedText);
     } catch (const std::exception& error) {
-        Platform::ShowError(error);
+        ExitCode = FailureExitCode(failedText);
+        Log.Line("Erreur : " + Platform::ErrorBoxText(error.what()));
+        Log.Line(std::string("Résultat : ") + failedText);
+        if (!Quiet) Platform::ShowError(error);
         Lcours->SetCaption(failedText);
         Lcours->Repaint();
         Quitter->SetEnabled(true);
         Mail->SetEnabled(true);
     }
+    Log.Line("Code de sortie : " + std::to_string(ExitCode));
+    if (CloseAtEnd) Platform::TerminateApplication();
 }
 
 // The steps of the install; failedText follows them, to say which one a raised error ended.
@@ -278,6 +305,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     Timer1->SetEnabled(false);
     failedText = FolderRefusedText;
     RefuseLinkedInstallFolder();
+    InstallRecorder recorder(Log, {InstallFolderLevels[0], InstallFolderLevels[1], InstallFolder});
     Platform::CreateFolder(InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
     failedText = TempFileFailedText;
@@ -287,29 +315,35 @@ void TForm1::InstallSequence(const char*& failedText) {
         Platform::FindResourceBytes(module, PayloadType, PayloadId);
     Platform::PrivateFile tempFile;
     WriteTempFile(tempFile, tempFolder, payload);
+    Log.Line("Fichier temporaire écrit : " + tempFile.Path());
     failedText = ExtractionFailedText;
-    const int32_t notInstalled = PayloadIntact(tempFile, module, payload)
-                                     ? ExtractAll(tempFile.Path().c_str(), InstallFolder)
-                                     : ArchiveDamaged;
+    const bool intact = PayloadIntact(tempFile, module, payload);
+    if (!intact) recorder.ArchiveRefused("the payload is not the one built into the program");
+    const int32_t notInstalled =
+        intact ? ExtractAll(tempFile.Path().c_str(), InstallFolder, &recorder) : ArchiveDamaged;
     Progress->SetPosition(33);
     Progress->Repaint();
     tempFile.Delete();
+    const std::vector<std::string> links = {
+        ShortcutFileName(ShortcutName, nullptr, StartMenuSubfolder, true, false),
+        ShortcutFileName(ShortcutName, nullptr, nullptr, false, true)};
+    const bool registered =
+        notInstalled < 0 || RegisterInstall(recorder.Record(), InstallFolder, links, Log);
     failedText = ShortcutFailedText;
     bool linksMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
                                     StartMenuSubfolder, true, false);
+    Log.Line((linksMade ? "Raccourci créé : " : "Raccourci NON créé : ") + links[0]);
     Progress->SetPosition(66);
     Progress->Repaint();
-    linksMade &= CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
-                                nullptr, false, true);
-    if (notInstalled == ArchiveUnreadable)
-        Lcours->SetCaption(UnreadableText);
-    else if (notInstalled == ArchiveDamaged)
-        Lcours->SetCaption(DamagedText);
-    else if (notInstalled != 0)
-        Lcours->SetCaption(IncompleteText(notInstalled));
-    else
-        Lcours->SetCaption(linksMade ? FinishedText : LinkMissingText);
+    const bool desktopLinkMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr,
+                                                ShortcutStartIn, nullptr, nullptr, false, true);
+    Log.Line((desktopLinkMade ? "Raccourci créé : " : "Raccourci NON créé : ") + links[1]);
+    linksMade &= desktopLinkMade;
+    const std::string status = StatusText(notInstalled, registered, linksMade);
+    Lcours->SetCaption(status);
     Lcours->Repaint();
+    ExitCode = InstallExitCode(notInstalled, registered, linksMade);
+    Log.Line("Résultat : " + status);
     Lancer->SetEnabled(true);
     Site->SetEnabled(true);
     Quitter->SetEnabled(true);

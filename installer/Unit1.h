@@ -6,6 +6,8 @@
 // it (a paint re-arms the timer). That event is dropped and the timer left armed, so the run
 // that the paint asked for starts at the timer's first tick after the current run.
 #pragma once
+#include "installer/ExitCodes.h"
+#include "installer/InstallLog.h"
 #include "platform/ui/toolkit.h"
 #include <memory>
 #include <string>
@@ -42,6 +44,12 @@ class TForm1 {
     // The user's temporary folder, ending in a backslash; empty when the system reports
     // none or it does not fit in 1,024 bytes.
     std::string GetTempFolder();
+
+    // How the command line asked for the run, and what the run came to.
+    bool Quiet = false;      // no message box: their texts go to the log
+    bool CloseAtEnd = false; // the sequence's end ends the program
+    InstallLog Log;
+    int ExitCode = ExitCodes::Success;
 
   private:
     void InstallSequence(const char*& failedText);

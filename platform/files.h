@@ -21,6 +21,14 @@ struct File {
 uint32_t OpenRead(const char* path, File& file);
 // Creates a new empty file for writing, replacing one of the same name.
 uint32_t CreateWrite(const char* path, File& file);
+// Creates a new empty file for writing or truncates the file of that name, shared for reading,
+// but never through a link or other reparse point at the name itself (nor a folder): such a
+// name fails with ErrorCantAccessFile and nothing is written. For a log whose path a caller
+// gives: the name may be a link that an unelevated user left there.
+constexpr uint32_t ErrorCantAccessFile = 1920;
+uint32_t CreateWriteNoLink(const char* path, File& file);
+// Copies a closed file's bytes to to, replacing a file of that name.
+uint32_t CopyFileReplacing(const char* from, const char* to);
 // Creates a new empty file for writing; fails with ErrorFileExists when the name is taken,
 // so that no other file is ever truncated.
 uint32_t CreateNew(const char* path, File& file);

@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+constexpr uint32_t ErrorDiskFullOnCopy = 112; // ERROR_DISK_FULL
+
 static int Descriptor(const File& file) {
     return int(file.Handle);
 }
@@ -35,6 +37,34 @@ uint32_t CreateWrite(const char* path, File& file) {
     if (fd < 0) return Posix::ErrorFromErrno(errno, *host);
     file.Handle = fd;
     return 0;
+}
+
+uint32_t CreateWriteNoLink(const char* path, File& file) {
+    const auto host = Posix::HostPath(path);
+    if (!host) return Posix::ErrorPathNotFound;
+    const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ELOOP ? ErrorCantAccessFile : Posix::ErrorFromErrno(errno, *host);
+    if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Posix::ErrorFromErrno(error, *host);
+    }
+    file.Handle = fd;
+    return 0;
+}
+
+uint32_t CopyFileReplacing(const char* from, const char* to) {
+    ClosingFile source, target;
+    if (const uint32_t error = OpenRead(from, source.File)) return error;
+    if (const uint32_t error = CreateWrite(to, target.File)) return error;
+    char buffer[65536];
+    for (uint32_t got = 0;;) {
+        if (const uint32_t error = Read(source.File, buffer, sizeof buffer, got)) return error;
+        if (got == 0) return 0;
+        uint32_t written = 0;
+        if (const uint32_t error = Write(target.File, buffer, got, written)) return error;
+        if (written < got) return ErrorDiskFullOnCopy;
+    }
 }
 
 uint32_t CreateNew(const char* path, File& file) {

@@ -23,6 +23,31 @@ uint32_t CreateWrite(const char* path, File& file) {
                   file);
 }
 
+uint32_t CreateWriteNoLink(const char* path, File& file) {
+    // Opened as what the name itself is, a link included, then looked at before any byte goes.
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information) ||
+        information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        return ErrorCantAccessFile;
+    }
+    if (!SetEndOfFile(handle)) {
+        const uint32_t error = GetLastError();
+        CloseHandle(handle);
+        return error;
+    }
+    file.Handle = reinterpret_cast<intptr_t>(handle);
+    return 0;
+}
+
+uint32_t CopyFileReplacing(const char* from, const char* to) {
+    return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) ? 0 : GetLastError();
+}
+
 uint32_t CreateNew(const char* path, File& file) {
     return Opened(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr),

@@ -99,6 +99,19 @@ FolderReach ReachFolder(const std::string& path) {
     return direct ? FolderReach::Direct : FolderReach::ThroughLink;
 }
 
+// For the uninstaller (removal.h): a new folder of a random name in parent (which ends in a
+// backslash), with the private folder's access list; made receives its path.
+uint32_t CreatePrivateFolder(const std::string& parent, std::string& made) {
+    uint8_t random[RandomNameBytes];
+    if (!RandomBytes(random, sizeof random)) return ERROR_INTERNAL_ERROR;
+    const std::string folder = parent + FolderPrefix + LowerHex(random, sizeof random);
+    PrivateSecurity security;
+    if (!security.Get()) return ::GetLastError();
+    if (!::CreateDirectoryW(Wide(folder.c_str()).c_str(), security.Get())) return ::GetLastError();
+    made = folder;
+    return 0;
+}
+
 uint32_t PrivateFile::Create(const std::string& parent, const char* name) {
     Delete();
     uint8_t random[RandomNameBytes];

@@ -8,6 +8,7 @@
 #include "platform/posix/app_fakes.h"
 #include "platform/posix/hooks.h"
 #include "platform/posix/shell_fakes.h"
+#include "platform/posix/uninstallkey_fake.h"
 #include "platform/privatefile.h"
 #include "tests/host/fake_toolkit.h"
 #include "tests/support/sandbox.h"
@@ -68,6 +69,9 @@ class InstallerTest : public ::testing::Test {
         Box.Write("Public\\Bureau\\keep", "");
         Box.Write("Tous\\Menu\\programmes\\keep", "");
         Box.Write("Program files\\Tirvo\\keep", "");
+        // The program's own file, which the install copies as its uninstaller.
+        Box.Write("Vardeline.exe", "MZ programme");
+        Platform::UninstallKeyFake::Reset();
         auto& folders = Platform::AppFakes::KnownFolders;
         folders[Platform::KnownFolder::PublicDesktop] = Box.Path("Public\\Bureau");
         folders[Platform::KnownFolder::CommonStartMenu] = Box.Path("Tous\\Menu");

@@ -1,0 +1,18 @@
+// Each line is written as it comes, so that a log of a run that is ended from outside holds
+// every step up to that moment. A failed write is not retried: the run goes on without it.
+#include "installer/InstallLog.h"
+
+InstallLog::~InstallLog() {
+    if (File.IsOpen()) Platform::Close(File);
+}
+
+uint32_t InstallLog::Open(const std::string& path) {
+    return Platform::CreateWriteNoLink(path.c_str(), File);
+}
+
+void InstallLog::Line(const std::string& text) {
+    if (!File.IsOpen()) return;
+    const std::string line = text + "\r\n";
+    uint32_t written = 0;
+    Platform::Write(File, line.data(), uint32_t(line.size()), written);
+}
