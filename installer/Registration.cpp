@@ -92,8 +92,11 @@ bool RegisterInstall(UninstallRecord record, const std::string& packFolder,
     if (keyError != 0)
         log.Line("Clé de désinstallation NON écrite (erreur " + std::to_string(keyError) + ")");
     else
-        for (const Platform::UninstallValue& value : values)
-            log.Line("Registre : " + std::string(UninstallKeyName) + "\\" + value.Name + " = " +
+        log.Line(std::string("Clé de désinstallation écrite : HKLM\\") + Platform::UninstallRoot +
+                 UninstallKeyName);
+    for (const Platform::UninstallValue& value : values)
+        if (keyError == 0)
+            log.Line("Valeur " + value.Name + " = " +
                      (value.IsNumber ? std::to_string(value.Number) : value.Text));
     return recorded && copyError == 0 && keyError == 0;
 }

@@ -12,6 +12,8 @@
 #include "installer/UninstallPlan.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/names.h"
 #include "platform/privatefile.h"
 #include "platform/removal.h"
 #include "platform/tempfolder.h"

@@ -307,6 +307,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     RefuseLinkedInstallFolder();
     InstallRecorder recorder(Log, {InstallFolderLevels[0], InstallFolderLevels[1], InstallFolder});
     Platform::CreateFolder(InstallFolder);
+    Log.Line(std::string("Dossier d’installation : ") + InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
     failedText = TempFileFailedText;
     const std::string tempFolder = GetTempFolder();
@@ -324,6 +325,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     Progress->SetPosition(33);
     Progress->Repaint();
     tempFile.Delete();
+    Log.Line("Fichier temporaire supprimé");
     const std::vector<std::string> links = {
         ShortcutFileName(ShortcutName, nullptr, StartMenuSubfolder, true, false),
         ShortcutFileName(ShortcutName, nullptr, nullptr, false, true)};

@@ -9,6 +9,9 @@
 
 namespace Platform {
 
+// Below HKEY_LOCAL_MACHINE, the key that holds the programs' keys.
+constexpr const char* UninstallRoot = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
 // A value of the key: a text (REG_SZ) or, when IsNumber, a 32-bit number (REG_DWORD).
 struct UninstallValue {
     std::string Name;

@@ -9,8 +9,6 @@ namespace Platform {
 
 namespace {
 
-const std::wstring UninstallRoot = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 uint32_t SetValue(HKEY key, const UninstallValue& value) {
     const std::wstring name = Wide(value.Name.c_str());
     if (value.IsNumber) {
@@ -29,7 +27,7 @@ uint32_t SetValue(HKEY key, const UninstallValue& value) {
 uint32_t WriteUninstallKey(const std::string& keyName, const std::vector<UninstallValue>& values) {
     HKEY key = nullptr;
     const LSTATUS created =
-        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, (UninstallRoot + Wide(keyName.c_str())).c_str(), 0,
+        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide((UninstallRoot + keyName).c_str()).c_str(), 0,
                           nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (created != ERROR_SUCCESS) return uint32_t(created);
     uint32_t error = 0;
@@ -41,7 +39,7 @@ uint32_t WriteUninstallKey(const std::string& keyName, const std::vector<Uninsta
 
 uint32_t DeleteUninstallKey(const std::string& keyName) {
     const LSTATUS deleted =
-        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, (UninstallRoot + Wide(keyName.c_str())).c_str());
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, Wide((UninstallRoot + keyName).c_str()).c_str());
     return deleted == ERROR_FILE_NOT_FOUND ? 0 : uint32_t(deleted);
 }
 

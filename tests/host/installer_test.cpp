@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <zlib.h>
 
 namespace {
 
@@ -121,13 +123,15 @@ class InstallerTest : public ::testing::Test {
 
     void ExpectInstalledState() const {
         EXPECT_EQ(Toolkit.Captions.at("Lcours"), Finished);
+        EXPECT_EQ(Window->ExitCode, 0);
         EXPECT_EQ(Toolkit.ProgressPosition, 100);
         for (const auto& [caption, enabled] : Toolkit.ButtonEnabled)
             EXPECT_TRUE(enabled) << caption;
     }
 
     // Both links made, the buttons usable, but the status tells and the bar stops at 66.
-    void ExpectIncompleteState(const std::string& status) const {
+    void ExpectIncompleteState(const std::string& status, int exitCode) const {
+        EXPECT_EQ(Window->ExitCode, exitCode);
         // The extractor's deletion of a failed member's output is its own, not a step's.
         std::vector<std::string> steps = Toolkit.Events;
         std::erase_if(steps, [](const std::string& event) {
@@ -300,7 +304,7 @@ TEST_F(InstallerTest, AMissingPayloadEndsWithAnUnreadableArchiveAndBothLinks) {
 
     EXPECT_TRUE(tempFileWritten);
     EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
-    ExpectIncompleteState(Unreadable);
+    ExpectIncompleteState(Unreadable, 4);
 }
 
 // The payload read back is checked against the digest taken at build time before anything is
@@ -324,7 +328,7 @@ TEST_F(InstallerTest, APayloadThatIsNotTheOneBuiltInInstallsNothing) {
         Toolkit.FireTimer();
         EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
         EXPECT_FALSE(Box.Exists(Installed + "SCORES.DAT"));
-        ExpectIncompleteState(Damaged);
+        ExpectIncompleteState(Damaged, 4);
     }
 }
 
@@ -341,6 +345,7 @@ struct LossCase {
     Loss Make;
     const char* Status;
     bool QuestionInstalled;
+    int ExitCode;
 };
 
 class LossTest : public InstallerTest, public ::testing::WithParamInterface<LossCase> {};
@@ -368,7 +373,7 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
     Toolkit.Paint();
     Toolkit.FireTimer();
 
-    ExpectIncompleteState(c.Status);
+    ExpectIncompleteState(c.Status, c.ExitCode);
     EXPECT_EQ(Box.Exists(Installed + "QUESTION.TXT"), c.QuestionInstalled);
     EXPECT_FALSE(Box.Exists("Program files\\Tirvo\\HORS.TXT"));
 
@@ -384,15 +389,15 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LossTest,
     ::testing::Values(LossCase{"OneMemberBlockedByAFolder", Loss::OneMemberBlocked,
-                               "1 fichier n’a pas pu être installé.", true},
+                               "1 fichier n’a pas pu être installé.", true, 5},
                       LossCase{"AnUnsafeNameAndABadCrc", Loss::UnsafeNameAndBadCrc,
-                               "2 fichiers n’ont pas pu être installés.", true},
+                               "2 fichiers n’ont pas pu être installés.", true, 5},
                       LossCase{"NoneWithTheInstallFolderAFile", Loss::InstallFolderIsAFile,
-                               "2 fichiers n’ont pas pu être installés.", false},
+                               "2 fichiers n’ont pas pu être installés.", false, 5},
                       LossCase{"NotAnArchive", Loss::NotAnArchive,
-                               "Installation impossible\u00A0: archive illisible.", false},
-                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory, Damaged.c_str(),
-                               false}),
+                               "Installation impossible\u00A0: archive illisible.", false, 4},
+                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory, Damaged.c_str(), false,
+                               4}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.Shows); });
 
 // The program runs elevated: what an earlier run or another process left at the old fixed
@@ -545,6 +550,7 @@ TEST_F(InstallerTest, ALinkThatCannotBeMadeIsSaidAndTheBarStopsShort) {
     EXPECT_EQ(SavedLinks.size(), 1u);
     EXPECT_EQ(Toolkit.ProgressPosition, 66);
     EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_EQ(Window->ExitCode, 6);
 }
 
 enum class Fault {
@@ -567,6 +573,7 @@ struct FailureCase {
     const char* NamedFile; // how that path begins, below the sandbox; null when none is named
     const char* Status;    // then shown in the window
     int Progress;          // where the bar stopped
+    int ExitCode;
 };
 
 class StepFailureTest : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -633,6 +640,7 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
                                      "Quitter.Enabled=1", "Mail.Enabled=1"});
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(Toolkit.ProgressPosition, c.Progress);
+    EXPECT_EQ(Window->ExitCode, c.ExitCode);
     EXPECT_FALSE(Toolkit.ButtonEnabled.at("LANCER"));
     EXPECT_FALSE(Toolkit.ButtonEnabled.at("SITE WEB"));
     EXPECT_TRUE(SavedLinks.empty());
@@ -664,31 +672,31 @@ constexpr const char* MemberTempFileName = "Program files\\Tirvo\\Vardeline\\~";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StepFailureTest,
-    ::testing::Values(FailureCase{"MissingTempFolder", Fault::MissingTempFolder,
-                                  "Le dossier temporaire «\u00A0C:\\Missing\\\u00A0» n’existe pas.",
-                                  nullptr, TempFileFailed.c_str(), 0},
-                      FailureCase{
-                          "RelativeTempFolder", Fault::RelativeTempFolder,
-                          "Le dossier temporaire «\u00A0Temp\\\u00A0» n’est pas un chemin complet.",
-                          nullptr, TempFileFailed.c_str(), 0},
-                      FailureCase{"TooLongTempFolder", Fault::TooLongTempFolder,
-                                  TooLongTemp.c_str(), nullptr, TempFileFailed.c_str(), 0},
-                      FailureCase{"TempFolderThroughLink", Fault::TempFolderThroughLink,
-                                  LinkedTemp.c_str(), nullptr, TempFileFailed.c_str(), 0},
-                      FailureCase{"NoTempFolder", Fault::NoTempFolder,
-                                  "Le système n’indique aucun dossier temporaire utilisable.",
-                                  nullptr, TempFileFailed.c_str(), 0},
-                      FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", TempFileName,
-                                  TempFileFailed.c_str(), 0},
-                      FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", TempFileName,
-                                  TempFileFailed.c_str(), 0},
-                      FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
-                                  "Accès au fichier refusé.", MemberTempFileName,
-                                  "Installation impossible\u00A0: extraction arrêtée.", 0},
-                      FailureCase{"InstallFolderIsALink", Fault::InstallFolderIsALink,
-                                  LinkedInstallFolder.c_str(), nullptr, FolderRefused.c_str(), 0},
-                      FailureCase{"TirvoFolderIsALink", Fault::TirvoFolderIsALink,
-                                  LinkedTirvoFolder.c_str(), nullptr, FolderRefused.c_str(), 0}),
+    ::testing::Values(
+        FailureCase{"MissingTempFolder", Fault::MissingTempFolder,
+                    "Le dossier temporaire «\u00A0C:\\Missing\\\u00A0» n’existe pas.", nullptr,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"RelativeTempFolder", Fault::RelativeTempFolder,
+                    "Le dossier temporaire «\u00A0Temp\\\u00A0» n’est pas un chemin complet.",
+                    nullptr, TempFileFailed.c_str(), 0, 3},
+        FailureCase{"TooLongTempFolder", Fault::TooLongTempFolder, TooLongTemp.c_str(), nullptr,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"TempFolderThroughLink", Fault::TempFolderThroughLink, LinkedTemp.c_str(),
+                    nullptr, TempFileFailed.c_str(), 0, 3},
+        FailureCase{"NoTempFolder", Fault::NoTempFolder,
+                    "Le système n’indique aucun dossier temporaire utilisable.", nullptr,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", TempFileName,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", TempFileName,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
+                    "Accès au fichier refusé.", MemberTempFileName,
+                    "Installation impossible\u00A0: extraction arrêtée.", 0, 5},
+        FailureCase{"InstallFolderIsALink", Fault::InstallFolderIsALink,
+                    LinkedInstallFolder.c_str(), nullptr, FolderRefused.c_str(), 0, 7},
+        FailureCase{"TirvoFolderIsALink", Fault::TirvoFolderIsALink, LinkedTirvoFolder.c_str(),
+                    nullptr, FolderRefused.c_str(), 0, 7}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return std::string(info.param.Shows);
     });
@@ -709,3 +717,197 @@ TEST_F(InstallerTest, AfterATemporaryFileFailureARepaintInstallsWhole) {
 }
 
 } // namespace
+
+// What an install leaves for its removal: the record (each member's size and CRC-32, the folders
+// the run made, the links), the program's copy as the uninstaller, and the key, all written
+// after the members and before the links.
+class RegistrationTest : public InstallerTest {
+  protected:
+    static std::string CrcHex(const std::string& bytes) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08lx",
+                      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+        return text;
+    }
+    std::string ExpectedRecord() const {
+        return "Vardeline uninstall record 1\n"
+               "file\t20\t" +
+               CrcHex("Combien font 6 x 7 ?") + "\tQUESTION.TXT\n" + "file\t5000\t" +
+               CrcHex(PatternBytes(5000)) + "\tSCORES.DAT\n" +
+               "folder\tC:\\Program files\\Tirvo\\Vardeline\n"
+               "folder\t" +
+               Box.Path("Tous\\Menu\\programmes\\Tirvo") + "\n" + "link\t" +
+               Box.Path("Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk") + "\n" + "link\t" +
+               Box.Path("Public\\Bureau\\Tirvo.lnk") + "\n";
+    }
+    void Run() {
+        MakeWindow();
+        Toolkit.Paint();
+        Toolkit.FireTimer();
+    }
+    const std::string Record = Installed + "Desinstaller.dat";
+};
+
+TEST_F(RegistrationTest, AWholeInstallLeavesItsRecordItsUninstallerAndItsKey) {
+    size_t linksWhenRecorded = 99;
+    Platform::Hooks::OnMove = [&](const char*, const char* to) {
+        if (std::string(to).ends_with("Desinstaller.dat")) linksWhenRecorded = SavedLinks.size();
+        return 0u;
+    };
+    Run();
+    ExpectInstalledState();
+    EXPECT_EQ(linksWhenRecorded, 0u) << "the record is written before the links";
+    EXPECT_EQ(Box.Read(Record), ExpectedRecord());
+    EXPECT_EQ(Box.Read(Installed + "Desinstaller.exe"), "MZ programme");
+
+    const std::string uninstaller = "\"C:\\Program files\\Tirvo\\Vardeline\\Desinstaller.exe\"";
+    using Value = std::tuple<std::string, std::string, uint32_t, bool>;
+    std::vector<Value> values;
+    for (const auto& v : Platform::UninstallKeyFake::Keys.at("Tirvo.Vardeline"))
+        values.emplace_back(v.Name, v.Text, v.Number, v.IsNumber);
+    EXPECT_EQ(
+        values,
+        (std::vector<Value>{
+            {"DisplayName", "Tirvo \u2013 Vardeline", 0, false},
+            {"DisplayVersion", "1.0.0", 0, false},
+            {"Publisher", "Tirvo", 0, false},
+            {"InstallLocation", "C:\\Program files\\Tirvo\\Vardeline\\", 0, false},
+            {"DisplayIcon", "C:\\Program files\\Tirvo\\Vardeline\\Desinstaller.exe", 0, false},
+            // 20 + 5,000 bytes of members and the program's 12, in KiB rounded up
+            {"EstimatedSize", "", 5, true},
+            {"URLInfoAbout", VARDELINE_TEST_SITE_ADDRESS, 0, false},
+            {"NoModify", "", 1, true},
+            {"NoRepair", "", 1, true},
+            {"UninstallString", uninstaller + " /UNINSTALL", 0, false},
+            {"QuietUninstallString", uninstaller + " /UNINSTALL /VERYSILENT", 0, false},
+        }));
+    EXPECT_EQ(Platform::UninstallKeyFake::Keys.size(), 1u);
+}
+
+// The second run finds the folders the first made, and still records them; the record and
+// the key hold one entry each, not two.
+TEST_F(RegistrationTest, ASecondInstallRewritesTheRecordAndTheKeyWithOneEntryEach) {
+    Run();
+    Toolkit.Paint();
+    ASSERT_TRUE(Toolkit.FireTimer());
+    ExpectInstalledState();
+    EXPECT_EQ(Box.Read(Record), ExpectedRecord());
+    EXPECT_EQ(Platform::UninstallKeyFake::Keys.size(), 1u);
+    EXPECT_EQ(Platform::UninstallKeyFake::Keys.at("Tirvo.Vardeline").size(), 11u);
+}
+
+TEST_F(RegistrationTest, AnythingNotRegisteredLeavesTheInstallWholeAndSaysSo) {
+    const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+        {"the key refused", [] { Platform::UninstallKeyFake::WriteError = 5; }},
+        {"the record's file blocked by a folder", [this] { Box.Write(Record + ".new\\keep", ""); }},
+        {"the program's file not found",
+         [this] { std::filesystem::remove(Box.Native("Vardeline.exe")); }},
+    };
+    for (const auto& [shows, fault] : faults) {
+        SCOPED_TRACE(shows);
+        std::filesystem::remove_all(Box.Native("Program files/Tirvo/Vardeline"));
+        Platform::UninstallKeyFake::Reset();
+        Box.Write("Vardeline.exe", "MZ programme");
+        fault();
+        Run();
+        EXPECT_EQ(Toolkit.Captions.at("Lcours"), "Pack installé, désinstallation non enregistrée.");
+        EXPECT_EQ(Window->ExitCode, 8);
+        EXPECT_EQ(Toolkit.ProgressPosition, 100);
+        EXPECT_EQ(SavedLinks.size(), 2u);
+        EXPECT_EQ(Box.Read(Installed + "SCORES.DAT"), PatternBytes(5000));
+        EXPECT_TRUE(ErrorBoxes.empty());
+        SavedLinks.clear();
+    }
+}
+
+TEST_F(RegistrationTest, NothingInstalledRegistersNothing) {
+    SetPayload("Ceci n'est pas une archive.");
+    Run();
+    EXPECT_EQ(Window->ExitCode, 4);
+    EXPECT_FALSE(Box.Exists(Record));
+    EXPECT_TRUE(Platform::UninstallKeyFake::Keys.empty());
+}
+
+// A quiet run: no box, the log says each step and why a run stopped, and the window ends the
+// program at the end.
+class QuietRunTest : public RegistrationTest {
+  protected:
+    std::vector<std::string> RunLogged() {
+        MakeWindow();
+        Window->Quiet = Window->CloseAtEnd = true;
+        EXPECT_EQ(Window->Log.Open(Box.Path("run.log")), 0u);
+        Toolkit.Paint();
+        Toolkit.FireTimer();
+        std::vector<std::string> lines;
+        const std::string text = Box.Read("run.log");
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            lines.push_back(text.substr(start, end - start));
+        EXPECT_TRUE(ErrorBoxes.empty());
+        EXPECT_EQ(Platform::AppFakes::Terminations, 1);
+        return lines;
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+TEST_F(QuietRunTest, AWholeRunLogsEachMemberTheValuesTheLinksAndTheCode) {
+    const std::vector<std::string> lines = RunLogged();
+    ExpectInstalledState();
+    for (const char* line :
+         {"Installé : QUESTION.TXT", "Installé : SCORES.DAT", "Valeur NoRepair = 1",
+          "Valeur DisplayName = Tirvo \u2013 Vardeline", "Résultat : Installation terminée."})
+        EXPECT_TRUE(Has(lines, line)) << line;
+    EXPECT_TRUE(Has(lines, "Raccourci créé : " + Box.Path("Public\\Bureau\\Tirvo.lnk")));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Code de sortie : 0");
+}
+
+TEST_F(QuietRunTest, AFailedOrRefusedRunLogsWhy) {
+    struct Case {
+        const char* Shows;
+        std::function<void()> Make;
+        std::string Why;
+        int ExitCode;
+    };
+    const Case cases[] = {
+        {"a missing temporary folder", [] { Platform::AppFakes::TempFolder = "C:\\Missing\\"; },
+         "Erreur : Le dossier temporaire «\u00A0C:\\Missing\\\u00A0» n’existe pas.", 3},
+        {"a payload that is not the one built in",
+         [] {
+             Platform::AppFakes::Resources[{"SHA256", 1}] = std::string(64, '0');
+         },
+         "Archive refusée, rien n’est installé : the payload is not the one built into the program",
+         4},
+        {"a member refused",
+         [this] { SetPayload(BuildZip({StoredMember("../HORS.TXT", "dehors")})); },
+         "Refusé : ..\\HORS.TXT (a \"..\" component leaves the folder)", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        SetPayload(Payload);
+        Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
+        Platform::AppFakes::Terminations = 0;
+        c.Make();
+        const std::vector<std::string> lines = RunLogged();
+        EXPECT_TRUE(Has(lines, c.Why));
+        EXPECT_EQ(Window->ExitCode, c.ExitCode);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Code de sortie : " + std::to_string(c.ExitCode));
+    }
+}
+
+TEST_F(QuietRunTest, TheLogIsNeverWrittenThroughALinkAtItsName) {
+    Box.Write("victim.txt", "intact");
+    std::filesystem::create_symlink(Box.Native("victim.txt"), Box.Native("run.log"));
+    InstallLog log;
+    EXPECT_EQ(log.Open(Box.Path("run.log")), Platform::ErrorCantAccessFile);
+    log.Line("écrit ?");
+    EXPECT_EQ(Box.Read("victim.txt"), "intact");
+    // An existing plain file is emptied first.
+    Box.Write("old.log", "ancien journal");
+    ASSERT_EQ(log.Open(Box.Path("old.log")), 0u);
+    log.Line("neuf");
+    EXPECT_EQ(Box.Read("old.log"), "neuf\r\n");
+}
