@@ -2,10 +2,11 @@
 // reads the live installer window from outside (texts, enabled states, progress, places),
 // clicks its buttons, presses keys in it, counts its windows, finds the error box, reads
 // shell links back, and stands in for the web browser and the mail program by recording what
-// the shell asked them to open. It also plays the unelevated user who attacks the elevated
-// installer: swapping or writing the payload's file while it is read, holding a file open,
-// squatting the installer's lock with a window of its class; named TIRVO.EXE, it records
-// that it was started.
+// the shell asked them to open. It runs the installer as a deployment tool does, watching that
+// it shows no window, and reads its uninstall key and the deletions it left for the restart. It
+// also plays the unelevated user who attacks the elevated installer: swapping or writing the
+// payload's file while it is read, holding a file open, squatting the installer's lock with a
+// window of its class; named TIRVO.EXE, it records that it was started.
 //
 // Every wait is bounded by the timeout given in milliseconds; a command that does not find
 // what it waits for prints why and exits with 1. Texts are printed in the ANSI code page, as
@@ -388,6 +389,120 @@ int Squat(const char* name, DWORD ms) {
     return 0;
 }
 
+struct VisibleSearch {
+    DWORD ProcessId;
+    std::vector<std::wstring> Seen; // the class of each visible top-level window, once
+};
+
+BOOL CALLBACK NoteVisible(HWND window, LPARAM search) {
+    auto& found = *reinterpret_cast<VisibleSearch*>(search);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != found.ProcessId || !::IsWindowVisible(window)) return TRUE;
+    wchar_t name[64];
+    const std::wstring windowClass(name, size_t(::GetClassNameW(window, name, 64)));
+    for (const std::wstring& seen : found.Seen)
+        if (seen == windowClass) return TRUE;
+    found.Seen.push_back(windowClass);
+    return TRUE;
+}
+
+// run-watched MS COMMANDLINE: starts COMMANDLINE as it stands (the program and its arguments,
+// as a deployment tool runs an uninstall string) and, every few milliseconds until it ends,
+// looks for a visible top-level window of that process. Prints "exit CODE" with the whole
+// 32-bit exit code, the milliseconds it ran, and the class of each visible window seen
+// ("visible none" when there was none). A process that runs longer than MS is ended.
+int RunWatched(const char* commandLine, DWORD ms) {
+    std::wstring line = WideArgument(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        std::printf("could not start %s\n", commandLine);
+        return 1;
+    }
+    ::CloseHandle(process.hThread);
+    VisibleSearch search{process.dwProcessId, {}};
+    const DWORD start = ::GetTickCount();
+    while (::WaitForSingleObject(process.hProcess, PollMs / 2) == WAIT_TIMEOUT) {
+        ::EnumWindows(NoteVisible, reinterpret_cast<LPARAM>(&search));
+        if (::GetTickCount() - start > ms) {
+            ::TerminateProcess(process.hProcess, 0xDEAD);
+            std::puts("timeout");
+        }
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hProcess);
+    std::printf("exit %lu\n", static_cast<unsigned long>(code));
+    std::printf("ms %lu\n", static_cast<unsigned long>(::GetTickCount() - start));
+    if (search.Seen.empty()) std::puts("visible none");
+    for (const std::wstring& seen : search.Seen) std::printf("visible %ls\n", seen.c_str());
+    return 0;
+}
+
+// In the ANSI code page, as the other texts are printed.
+std::string Narrow(const wchar_t* text) {
+    char narrow[2048];
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return length > 0 ? std::string(narrow, size_t(length - 1)) : std::string();
+}
+
+// uninstall-key NAME: each value of HKLM\...\Uninstall\NAME as "name<TAB>text" or
+// "name<TAB>dword<TAB>number", or "no key".
+int UninstallKey(const char* name) {
+    const std::wstring path =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + WideArgument(name);
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        std::puts("no key");
+        return 0;
+    }
+    for (DWORD index = 0;; index++) {
+        wchar_t valueName[256];
+        DWORD nameLength = 256, type = 0;
+        BYTE data[4096];
+        DWORD size = sizeof data - sizeof(wchar_t);
+        if (::RegEnumValueW(key, index, valueName, &nameLength, nullptr, &type, data, &size) !=
+            ERROR_SUCCESS)
+            break;
+        if (type == REG_DWORD)
+            std::printf("%s\tdword\t%lu\n", Narrow(valueName).c_str(),
+                        static_cast<unsigned long>(*reinterpret_cast<DWORD*>(data)));
+        else {
+            data[size] = data[size + 1] = 0;
+            std::printf("%s\t%s\n", Narrow(valueName).c_str(),
+                        Narrow(reinterpret_cast<wchar_t*>(data)).c_str());
+        }
+    }
+    ::RegCloseKey(key);
+    return 0;
+}
+
+// pending-deletions: the paths that PendingFileRenameOperations deletes at the next start (a
+// source whose target is empty), one a line.
+int PendingDeletions() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                        0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    std::vector<wchar_t> data(65536);
+    DWORD size = DWORD(data.size() * sizeof(wchar_t) - 4), type = 0;
+    const LSTATUS read = ::RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type,
+                                            reinterpret_cast<BYTE*>(data.data()), &size);
+    ::RegCloseKey(key);
+    if (read != ERROR_SUCCESS || type != REG_MULTI_SZ) return 0;
+    // Pairs of source and target; a source begins with \??\, an empty target means deletion.
+    for (const wchar_t* at = data.data(); *at;) {
+        const wchar_t* target = at + wcslen(at) + 1;
+        if (*target == 0) std::printf("%s\n", Narrow(at).c_str());
+        at = target + wcslen(target) + 1;
+    }
+    return 0;
+}
+
 // Started by the name TIRVO.EXE, the probe stands for a quiz program the installer must not
 // start: it records that it ran.
 bool RanAsTirvo() {
@@ -406,7 +521,8 @@ int Usage() {
               "       error-box TITLE MS | end-owner TITLE | dismiss-box TITLE | link FILE |\n"
               "       record FILE ARGUMENT | launch TEMP PROGRAM | forms |\n"
               "       escape-while-disabled | attack swap|write FOLDER EVIL MS |\n"
-              "       hold FILE MS | squat NAME MS");
+              "       hold FILE MS | squat NAME MS | run-watched MS COMMANDLINE |\n"
+              "       uninstall-key NAME | pending-deletions");
     return 2;
 }
 
@@ -434,5 +550,8 @@ int main(int argc, char** argv) {
     if (is("attack", 4)) return Attack(args[1], argv[3], argv[4], ms(4));
     if (is("hold", 2)) return Hold(argv[2], ms(2));
     if (is("squat", 2)) return Squat(argv[2], ms(2));
+    if (is("run-watched", 2)) return RunWatched(argv[3], ms(1));
+    if (is("uninstall-key", 1)) return UninstallKey(argv[2]);
+    if (is("pending-deletions", 0)) return PendingDeletions();
     return Usage();
 }
