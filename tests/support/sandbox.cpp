@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include "platform/posix/hooks.h"
 #include <unistd.h>
 #endif

@@ -8,11 +8,11 @@
 #include "platform/shelllink.h"
 #include "platform/win32/wide.h"
 #include "tests/support/sandbox.h"
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <shlobj.h>
 #include <string>
-#include <thread>
 #include <windows.h>
 
 namespace {
@@ -197,10 +197,17 @@ TEST_F(ShortcutWindowsTest, NamesOutsideTheAnsiCodePageSurvive) {
     EXPECT_EQ(fields.WorkingDirectory, startIn);
 }
 
+static DWORD WINAPI RunFunction(void* function) {
+    (*static_cast<std::function<void()>*>(function))();
+    return 0;
+}
+
 TEST_F(ShortcutWindowsTest, WithoutComTheLinkObjectRaisesTheOleError) {
     std::optional<uint32_t> code;
     std::string text;
-    std::thread([&] {
+    // A thread of its own, which has not entered COM. A Win32 thread: the toolchain's thread
+    // model has no std::thread.
+    auto body = [&] {
         try {
             CreateShortcut("Tirvo", "C:\\t.exe", nullptr, nullptr, Box.Path().c_str(), nullptr,
                            false, false);
@@ -208,7 +215,12 @@ TEST_F(ShortcutWindowsTest, WithoutComTheLinkObjectRaisesTheOleError) {
             code = error.Code;
             text = error.what();
         }
-    }).join();
+    };
+    std::function<void()> run = body;
+    const HANDLE thread = CreateThread(nullptr, 0, RunFunction, &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, static_cast<uint32_t>(CO_E_NOTINITIALIZED));
     EXPECT_FALSE(text.empty());
