@@ -35,7 +35,7 @@ std::string ClassOf(HWND window) {
 }
 
 std::string TextOf(HWND window) {
-    char text[512];
+    char text[4096]; // the help box's text is long
     const LRESULT length =
         ::SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return std::string(text, size_t(length));
