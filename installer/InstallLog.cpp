@@ -10,9 +10,11 @@ uint32_t InstallLog::Open(const std::string& path) {
     return Platform::CreateWriteNoLink(path.c_str(), File);
 }
 
-void InstallLog::Line(const std::string& text) {
+void InstallLog::Line(std::string_view head, std::string_view tail) {
     if (!File.IsOpen()) return;
-    const std::string line = text + "\r\n";
+    std::string line;
+    line.reserve(head.size() + tail.size() + 2);
+    line.append(head).append(tail).append("\r\n");
     uint32_t written = 0;
     Platform::Write(File, line.data(), uint32_t(line.size()), written);
 }

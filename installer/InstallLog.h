@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/files.h"
 #include <string>
+#include <string_view>
 
 class InstallLog {
   public:
@@ -15,8 +16,8 @@ class InstallLog {
     // Creates the file, or empties the one there, never through a link at its name; the
     // system's error code.
     uint32_t Open(const std::string& path);
-    // Adds text and a line break (CR LF, as Windows' editors expect).
-    void Line(const std::string& text);
+    // Adds head, tail and a line break (CR LF, as Windows' editors expect).
+    void Line(std::string_view head, std::string_view tail = {});
 
   private:
     Platform::File File;

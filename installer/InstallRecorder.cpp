@@ -52,7 +52,7 @@ void InstallRecorder::AddFolder(const std::string& fullPath) {
 }
 
 void InstallRecorder::ArchiveRefused(const std::string& Reason) {
-    Log.Line("Archive refusée, rien n’est installé : " + Reason);
+    Log.Line("Archive refusée, rien n’est installé : ", Reason);
 }
 
 void InstallRecorder::MemberDone(const MemberOutcome& Outcome) {
@@ -67,7 +67,7 @@ void InstallRecorder::MemberDone(const MemberOutcome& Outcome) {
         return;
     case MemberFate::Installed: break;
     }
-    Log.Line("Installé : " + name);
+    Log.Line("Installé : ", name);
     for (size_t end = name.find('\\'); end != std::string::npos; end = name.find('\\', end + 1))
         AddFolder(PackFolder + name.substr(0, end));
     if (name.ends_with('\\')) return;

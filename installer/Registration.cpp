@@ -72,31 +72,26 @@ bool RegisterInstall(UninstallRecord record, const std::string& packFolder,
         if (Missing(folder)) record.Folders.push_back(folder);
     }
     const bool recorded = WriteRecordFile(recordPath, record);
-    log.Line((recorded ? "Liste de désinstallation écrite : "
-                       : "Liste de désinstallation NON écrite : ") +
+    log.Line(recorded ? "Liste de désinstallation écrite : "
+                      : "Liste de désinstallation NON écrite : ",
              recordPath);
 
     const std::string program = Platform::ProgramPath();
     const std::string uninstaller = packFolder + UninstallerFileName;
     const uint32_t copyError = Platform::CopyFileReplacing(program.c_str(), uninstaller.c_str());
-    log.Line((copyError == 0
-                  ? "Désinstalleur copié : "
-                  : "Désinstalleur NON copié (erreur " + std::to_string(copyError) + ") : ") +
-             uninstaller);
+    log.Line(copyError == 0 ? "Désinstalleur copié : " : "Désinstalleur NON copié : ", uninstaller);
 
     uint64_t bytes = ProgramSize(program);
     for (const RecordedFile& file : record.Files) bytes += file.Size;
     const std::vector<Platform::UninstallValue> values =
         UninstallValues(packFolder, uint32_t((bytes + 1023) / 1024));
     const uint32_t keyError = Platform::WriteUninstallKey(UninstallKeyName, values);
-    if (keyError != 0)
-        log.Line("Clé de désinstallation NON écrite (erreur " + std::to_string(keyError) + ")");
-    else
-        log.Line(std::string("Clé de désinstallation écrite : HKLM\\") + Platform::UninstallRoot +
-                 UninstallKeyName);
+    log.Line(keyError == 0 ? "Clé de désinstallation écrite : "
+                           : "Clé de désinstallation NON écrite : ",
+             std::string(Platform::UninstallRoot) + UninstallKeyName);
     for (const Platform::UninstallValue& value : values)
         if (keyError == 0)
-            log.Line("Valeur " + value.Name + " = " +
-                     (value.IsNumber ? std::to_string(value.Number) : value.Text));
+            log.Line(std::string(value.Name) + " = ",
+                     value.IsNumber ? std::to_string(value.Number) : value.Text);
     return recorded && copyError == 0 && keyError == 0;
 }

@@ -42,12 +42,16 @@ UninstallPlan PlanUninstall(const UninstallRecord& record, const std::vector<Fou
         if (!recorded) plan.Files.push_back({file.Path, FileAction::KeepAdded});
     }
 
-    std::vector<std::string> folders = record.Folders;
-    // Longer paths first: a folder below another is always longer than it.
-    std::stable_sort(
-        folders.begin(), folders.end(),
-        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    for (const std::string& folder : folders) {
+    // Longer paths first: a folder below another is always longer than it. A record holds a
+    // handful of folders: each round takes the longest left, the first of equals.
+    std::vector<const std::string*> folders;
+    for (const std::string& folder : record.Folders) folders.push_back(&folder);
+    while (!folders.empty()) {
+        auto longest = folders.begin();
+        for (auto at = folders.begin(); at != folders.end(); ++at)
+            if ((*at)->size() > (*longest)->size()) longest = at;
+        const std::string& folder = **longest;
+        folders.erase(longest);
         FolderAction action = FolderAction::Remove;
         for (const FileDecision& file : plan.Files) {
             if (!IsBelow(packFolder + file.Path, folder)) continue;

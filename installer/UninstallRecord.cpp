@@ -7,7 +7,8 @@
 #include "unzip/crc32.h"
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -34,9 +35,17 @@ bool TakeField(std::string_view& text, std::string_view& field) {
     return true;
 }
 
-bool ReadNumber(std::string_view text, int base, uint32_t& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+// Digits only, in base 10 or 16 (lower case, as written), within 32 bits.
+bool ReadNumber(std::string_view text, uint32_t base, uint32_t& value) {
+    uint64_t number = 0;
+    for (const char c : text) {
+        const char* digit = std::char_traits<char>::find(HexDigits, base, c);
+        if (!digit) return false;
+        number = number * base + uint32_t(digit - HexDigits);
+        if (number > UINT32_MAX) return false;
+    }
+    value = uint32_t(number);
+    return !text.empty();
 }
 
 bool ParseFileEntry(std::string_view rest, RecordedFile& file) {

@@ -75,16 +75,16 @@ void FindFiles(const std::string& folder, const std::string& prefix, std::vector
 void Schedule(const std::string& path, Outcome& outcome, InstallLog& log) {
     if (Platform::DeleteAtRestart(path) == 0) {
         outcome.Scheduled.push_back(path);
-        log.Line("Supprimé au prochain démarrage (en cours d’utilisation) : " + path);
+        log.Line("Supprimé au prochain démarrage (en cours d’utilisation) : ", path);
     } else {
         outcome.NotRemoved.push_back(path);
-        log.Line("NON supprimé : " + path);
+        log.Line("NON supprimé : ", path);
     }
 }
 
 void RemoveFile(const std::string& path, Outcome& outcome, InstallLog& log) {
     if (Platform::DeleteFileAt(path.c_str()) == 0)
-        log.Line("Supprimé : " + path);
+        log.Line("Supprimé : ", path);
     else
         Schedule(path, outcome, log);
 }
@@ -92,19 +92,19 @@ void RemoveFile(const std::string& path, Outcome& outcome, InstallLog& log) {
 void RemoveFolder(const std::string& folder, bool scheduleFirst, Outcome& outcome,
                   std::vector<std::string>& scheduledBelow, InstallLog& log) {
     if (!scheduleFirst && Platform::RemoveFolder(folder) == 0) {
-        log.Line("Dossier supprimé : " + folder);
+        log.Line("Dossier supprimé : ", folder);
         return;
     }
     const bool waits = scheduleFirst ||
                        std::any_of(scheduledBelow.begin(), scheduledBelow.end(),
                                    [&](const std::string& path) { return IsBelow(path, folder); });
     if (!waits) {
-        log.Line("Dossier conservé (il n’est pas vide) : " + folder);
+        log.Line("Dossier conservé (il n’est pas vide) : ", folder);
         return;
     }
     if (Platform::DeleteAtRestart(folder) == 0) {
         scheduledBelow.push_back(folder);
-        log.Line("Dossier supprimé au prochain démarrage : " + folder);
+        log.Line("Dossier supprimé au prochain démarrage : ", folder);
     } else
         outcome.NotRemoved.push_back(folder);
 }
@@ -119,7 +119,7 @@ std::string List(const char* heading, const std::vector<std::string>& paths) {
 
 int Refuse(bool quiet, InstallLog& log, const char* text, int code) {
     log.Line(text);
-    log.Line("Code de sortie : " + std::to_string(code));
+    log.Line("Code de sortie : ", std::to_string(code));
     if (!quiet) Platform::ShowErrorBox(Platform::ApplicationTitle(), text);
     return code;
 }
@@ -133,10 +133,10 @@ std::string TempFolder() {
 } // namespace
 
 int RunUninstall(bool quiet, InstallLog& log) {
-    log.Line(std::string("Désinstallation de ") + PackFolder);
+    log.Line("Désinstallation de ", PackFolder);
     if (!quiet && !Platform::AskYesNo(Platform::ApplicationTitle(), ConfirmText)) {
         log.Line("Désinstallation annulée par l’utilisateur");
-        log.Line("Code de sortie : " + std::to_string(ExitCodes::Cancelled));
+        log.Line("Code de sortie : ", std::to_string(ExitCodes::Cancelled));
         return ExitCodes::Cancelled;
     }
     const std::string packFolder = PackFolder;
@@ -158,13 +158,13 @@ int RunUninstall(bool quiet, InstallLog& log) {
         case FileAction::ScheduleInUse: Schedule(path, outcome, log); break;
         case FileAction::KeepChanged:
             outcome.Kept.push_back(path);
-            log.Line("Conservé (modifié depuis l’installation) : " + path);
+            log.Line("Conservé (modifié depuis l’installation) : ", path);
             break;
         case FileAction::KeepAdded:
             outcome.Kept.push_back(path);
-            log.Line("Conservé (ajouté depuis l’installation) : " + path);
+            log.Line("Conservé (ajouté depuis l’installation) : ", path);
             break;
-        case FileAction::Gone: log.Line("Déjà absent : " + path); break;
+        case FileAction::Gone: log.Line("Déjà absent : ", path); break;
         }
     }
     for (const std::string& link : record.Links) {
@@ -178,7 +178,7 @@ int RunUninstall(bool quiet, InstallLog& log) {
     const std::string uninstaller = packFolder + UninstallerFileName;
     if (Platform::CompareNamesIgnoringCase(program, uninstaller) == 0) {
         if (Platform::RemoveRunningProgram(program, TempFolder()) == 0)
-            log.Line("Désinstalleur supprimé au prochain démarrage : " + program);
+            log.Line("Désinstalleur supprimé au prochain démarrage : ", program);
         // Still there when it could not be moved away: its folders wait for the restart too.
         uint32_t attributes = 0;
         if (Platform::GetAttributes(program.c_str(), attributes) == 0)
@@ -188,7 +188,7 @@ int RunUninstall(bool quiet, InstallLog& log) {
 
     for (const FolderDecision& folder : plan.Folders) {
         if (folder.Action == FolderAction::Keep)
-            log.Line("Dossier conservé (il contient des fichiers conservés) : " + folder.Path);
+            log.Line("Dossier conservé (il contient des fichiers conservés) : ", folder.Path);
         else
             RemoveFolder(folder.Path, folder.Action == FolderAction::ScheduleAtRestart, outcome,
                          scheduledBelow, log);
@@ -202,7 +202,7 @@ int RunUninstall(bool quiet, InstallLog& log) {
                      : keyError != 0              ? ExitCodes::NotRegistered
                      : !outcome.Scheduled.empty() ? ExitCodes::RestartNeeded
                                                   : ExitCodes::Success;
-    log.Line("Code de sortie : " + std::to_string(code));
+    log.Line("Code de sortie : ", std::to_string(code));
     if (!quiet)
         Platform::ShowInformationBox(
             Platform::ApplicationTitle(),

@@ -288,15 +288,15 @@ void TForm1::Timer1Timer() {
         InstallSequence(failedText);
     } catch (const std::exception& error) {
         ExitCode = FailureExitCode(failedText);
-        Log.Line("Erreur : " + Platform::ErrorBoxText(error.what()));
-        Log.Line(std::string("Résultat : ") + failedText);
+        Log.Line("Erreur : ", Platform::ErrorBoxText(error.what()));
+        Log.Line("Résultat : ", failedText);
         if (!Quiet) Platform::ShowError(error);
         Lcours->SetCaption(failedText);
         Lcours->Repaint();
         Quitter->SetEnabled(true);
         Mail->SetEnabled(true);
     }
-    Log.Line("Code de sortie : " + std::to_string(ExitCode));
+    Log.Line("Code de sortie : ", std::to_string(ExitCode));
     if (CloseAtEnd) Platform::TerminateApplication();
 }
 
@@ -307,7 +307,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     RefuseLinkedInstallFolder();
     InstallRecorder recorder(Log, {InstallFolderLevels[0], InstallFolderLevels[1], InstallFolder});
     Platform::CreateFolder(InstallFolder);
-    Log.Line(std::string("Dossier d’installation : ") + InstallFolder);
+    Log.Line("Dossier d’installation : ", InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
     failedText = TempFileFailedText;
     const std::string tempFolder = GetTempFolder();
@@ -316,7 +316,7 @@ void TForm1::InstallSequence(const char*& failedText) {
         Platform::FindResourceBytes(module, PayloadType, PayloadId);
     Platform::PrivateFile tempFile;
     WriteTempFile(tempFile, tempFolder, payload);
-    Log.Line("Fichier temporaire écrit : " + tempFile.Path());
+    Log.Line("Fichier temporaire écrit : ", tempFile.Path());
     failedText = ExtractionFailedText;
     const bool intact = PayloadIntact(tempFile, module, payload);
     if (!intact) recorder.ArchiveRefused("the payload is not the one built into the program");
@@ -334,18 +334,18 @@ void TForm1::InstallSequence(const char*& failedText) {
     failedText = ShortcutFailedText;
     bool linksMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
                                     StartMenuSubfolder, true, false);
-    Log.Line((linksMade ? "Raccourci créé : " : "Raccourci NON créé : ") + links[0]);
+    Log.Line(linksMade ? "Raccourci créé : " : "Raccourci NON créé : ", links[0]);
     Progress->SetPosition(66);
     Progress->Repaint();
     const bool desktopLinkMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr,
                                                 ShortcutStartIn, nullptr, nullptr, false, true);
-    Log.Line((desktopLinkMade ? "Raccourci créé : " : "Raccourci NON créé : ") + links[1]);
+    Log.Line(desktopLinkMade ? "Raccourci créé : " : "Raccourci NON créé : ", links[1]);
     linksMade &= desktopLinkMade;
     const std::string status = StatusText(notInstalled, registered, linksMade);
     Lcours->SetCaption(status);
     Lcours->Repaint();
     ExitCode = InstallExitCode(notInstalled, registered, linksMade);
-    Log.Line("Résultat : " + status);
+    Log.Line("Résultat : ", status);
     Lancer->SetEnabled(true);
     Site->SetEnabled(true);
     Quitter->SetEnabled(true);

@@ -31,8 +31,8 @@ int ShowUsage(const CommandLine& line, InstallLog& log) {
     if (!line.Rejected.empty()) {
         text = "Option inconnue ou mal formée\u00A0: " + line.Rejected + "\n\n" + text;
         code = ExitCodes::BadCommandLine;
-        log.Line("Option inconnue ou mal formée : " + line.Rejected);
-        log.Line("Code de sortie : " + std::to_string(code));
+        log.Line("Option inconnue ou mal formée : ", line.Rejected);
+        log.Line("Code de sortie : ", std::to_string(code));
     }
     if (!line.Quiet()) Platform::ShowInformationBox(Platform::ApplicationTitle(), text);
     return code;

@@ -14,7 +14,7 @@ constexpr const char* UninstallRoot = "Software\\Microsoft\\Windows\\CurrentVers
 
 // A value of the key: a text (REG_SZ) or, when IsNumber, a 32-bit number (REG_DWORD).
 struct UninstallValue {
-    std::string Name;
+    const char* Name;
     std::string Text;
     uint32_t Number = 0;
     bool IsNumber = false;

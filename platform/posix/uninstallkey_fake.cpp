@@ -1,6 +1,7 @@
 // The uninstall key on the host: a map of keys to their values, as the registry would hold
 // them (a value written again replaces the earlier one of its name).
 #include "platform/posix/uninstallkey_fake.h"
+#include <string_view>
 
 namespace Platform {
 
@@ -18,7 +19,9 @@ uint32_t WriteUninstallKey(const std::string& keyName, const std::vector<Uninsta
     if (UninstallKeyFake::WriteError) return UninstallKeyFake::WriteError;
     std::vector<UninstallValue>& key = UninstallKeyFake::Keys[keyName];
     for (const UninstallValue& value : values) {
-        std::erase_if(key, [&](const UninstallValue& old) { return old.Name == value.Name; });
+        std::erase_if(key, [&](const UninstallValue& old) {
+            return std::string_view(old.Name) == value.Name;
+        });
         key.push_back(value);
     }
     return 0;

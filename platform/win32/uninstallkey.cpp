@@ -10,7 +10,7 @@ namespace Platform {
 namespace {
 
 uint32_t SetValue(HKEY key, const UninstallValue& value) {
-    const std::wstring name = Wide(value.Name.c_str());
+    const std::wstring name = Wide(value.Name);
     if (value.IsNumber) {
         const DWORD number = value.Number;
         return uint32_t(::RegSetValueExW(key, name.c_str(), 0, REG_DWORD,

@@ -856,8 +856,8 @@ TEST_F(QuietRunTest, AWholeRunLogsEachMemberTheValuesTheLinksAndTheCode) {
     const std::vector<std::string> lines = RunLogged();
     ExpectInstalledState();
     for (const char* line :
-         {"Installé : QUESTION.TXT", "Installé : SCORES.DAT", "Valeur NoRepair = 1",
-          "Valeur DisplayName = Tirvo \u2013 Vardeline", "Résultat : Installation terminée."})
+         {"Installé : QUESTION.TXT", "Installé : SCORES.DAT", "NoRepair = 1",
+          "DisplayName = Tirvo \u2013 Vardeline", "Résultat : Installation terminée."})
         EXPECT_TRUE(Has(lines, line)) << line;
     EXPECT_TRUE(Has(lines, "Raccourci créé : " + Box.Path("Public\\Bureau\\Tirvo.lnk")));
     ASSERT_FALSE(lines.empty());
