@@ -10,11 +10,6 @@ bool SamePath(std::string_view a, std::string_view b) {
     return Platform::CompareNamesIgnoringCase(a, b) == 0;
 }
 
-bool IsBelow(std::string_view path, std::string_view folder) {
-    return path.size() > folder.size() && path[folder.size()] == '\\' &&
-           SamePath(path.substr(0, folder.size()), folder);
-}
-
 const FoundFile* Find(const std::vector<FoundFile>& found, const std::string& path) {
     const auto at = std::find_if(found.begin(), found.end(),
                                  [&](const FoundFile& file) { return SamePath(file.Path, path); });
@@ -29,6 +24,11 @@ FileAction Decide(const RecordedFile& recorded, const FoundFile* found) {
 }
 
 } // namespace
+
+bool IsBelowFolder(std::string_view path, std::string_view folder) {
+    return path.size() > folder.size() && path[folder.size()] == '\\' &&
+           SamePath(path.substr(0, folder.size()), folder);
+}
 
 UninstallPlan PlanUninstall(const UninstallRecord& record, const std::vector<FoundFile>& found,
                             const std::string& packFolder) {
@@ -54,7 +54,7 @@ UninstallPlan PlanUninstall(const UninstallRecord& record, const std::vector<Fou
         folders.erase(longest);
         FolderAction action = FolderAction::Remove;
         for (const FileDecision& file : plan.Files) {
-            if (!IsBelow(packFolder + file.Path, folder)) continue;
+            if (!IsBelowFolder(packFolder + file.Path, folder)) continue;
             if (file.Action == FileAction::KeepChanged || file.Action == FileAction::KeepAdded)
                 action = FolderAction::Keep;
             else if (file.Action == FileAction::ScheduleInUse && action == FolderAction::Remove)

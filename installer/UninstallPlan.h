@@ -5,6 +5,7 @@
 #include "installer/UninstallRecord.h"
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file found below the pack's folder (the record and the uninstaller left out).
@@ -44,6 +45,9 @@ struct UninstallPlan {
     std::vector<FileDecision> Files;     // the recorded files in the record's order, then the added
     std::vector<FolderDecision> Folders; // deepest first, so that each is emptied before its parent
 };
+
+// Whether path lies below folder (no final separator), names compared as Windows does.
+bool IsBelowFolder(std::string_view path, std::string_view folder);
 
 // packFolder is the full path of the pack's folder, ending with '\'.
 UninstallPlan PlanUninstall(const UninstallRecord& record, const std::vector<FoundFile>& found,

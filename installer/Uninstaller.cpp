@@ -38,12 +38,6 @@ struct Outcome {
     std::vector<std::string> Kept, Scheduled, NotRemoved;
 };
 
-bool IsBelow(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path[folder.size()] == '\\' &&
-           Platform::CompareNamesIgnoringCase(std::string_view(path).substr(0, folder.size()),
-                                              folder) == 0;
-}
-
 // Every file below folder (its path below the pack's folder given by prefix), and every link
 // or other reparse point as a file: none is entered.
 void FindFiles(const std::string& folder, const std::string& prefix, std::vector<FoundFile>& found,
@@ -89,15 +83,16 @@ void RemoveFile(const std::string& path, Outcome& outcome, InstallLog& log) {
         Schedule(path, outcome, log);
 }
 
-void RemoveFolder(const std::string& folder, bool scheduleFirst, Outcome& outcome,
-                  std::vector<std::string>& scheduledBelow, InstallLog& log) {
+void RemoveMadeFolder(const std::string& folder, bool scheduleFirst, Outcome& outcome,
+                      std::vector<std::string>& scheduledBelow, InstallLog& log) {
     if (!scheduleFirst && Platform::RemoveFolder(folder) == 0) {
         log.Line("Dossier supprimé : ", folder);
         return;
     }
-    const bool waits = scheduleFirst ||
-                       std::any_of(scheduledBelow.begin(), scheduledBelow.end(),
-                                   [&](const std::string& path) { return IsBelow(path, folder); });
+    const bool waits = scheduleFirst || std::any_of(scheduledBelow.begin(), scheduledBelow.end(),
+                                                    [&](const std::string& path) {
+                                                        return IsBelowFolder(path, folder);
+                                                    });
     if (!waits) {
         log.Line("Dossier conservé (il n’est pas vide) : ", folder);
         return;
@@ -190,8 +185,8 @@ int RunUninstall(bool quiet, InstallLog& log) {
         if (folder.Action == FolderAction::Keep)
             log.Line("Dossier conservé (il contient des fichiers conservés) : ", folder.Path);
         else
-            RemoveFolder(folder.Path, folder.Action == FolderAction::ScheduleAtRestart, outcome,
-                         scheduledBelow, log);
+            RemoveMadeFolder(folder.Path, folder.Action == FolderAction::ScheduleAtRestart, outcome,
+                             scheduledBelow, log);
     }
 
     const uint32_t keyError = Platform::DeleteUninstallKey(UninstallKeyName);

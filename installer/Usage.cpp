@@ -3,7 +3,9 @@
 #include "installer/ExitCodes.h"
 #include "platform/application.h"
 
-const char* const UsageText =
+namespace {
+
+constexpr const char* UsageText =
     "Options (/ ou -, majuscules ou minuscules)\u00A0:\n"
     "/SILENT\u2003installe en montrant la fenêtre, sans message\u00A0; elle se ferme à la fin\n"
     "/VERYSILENT ou /S\u2003installe sans fenêtre ni message\n"
@@ -24,6 +26,8 @@ const char* const UsageText =
     "8\u2003désinstallation non enregistrée\n"
     "1618\u2003une autre installation est en cours\n"
     "3010\u2003désinstallation à finir au redémarrage (fichiers en cours d’utilisation)";
+
+} // namespace
 
 int ShowUsage(const CommandLine& line, InstallLog& log) {
     std::string text = UsageText;

@@ -4,8 +4,6 @@
 #include "installer/CommandLine.h"
 #include "installer/InstallLog.h"
 
-extern const char* const UsageText;
-
 // Shows the box (not in the silent modes; the log takes the rejected switch) and returns the
 // exit code: 0 for /?, ExitCodes::BadCommandLine for a rejected switch.
 int ShowUsage(const CommandLine& line, InstallLog& log);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/win32/native_file.h"
+#include "platform/win32/private_folder.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
@@ -99,8 +100,6 @@ FolderReach ReachFolder(const std::string& path) {
     return direct ? FolderReach::Direct : FolderReach::ThroughLink;
 }
 
-// For the uninstaller (removal.h): a new folder of a random name in parent (which ends in a
-// backslash), with the private folder's access list; made receives its path.
 uint32_t CreatePrivateFolder(const std::string& parent, std::string& made) {
     uint8_t random[RandomNameBytes];
     if (!RandomBytes(random, sizeof random)) return ERROR_INTERNAL_ERROR;

@@ -4,11 +4,10 @@
 #include "platform/removal.h"
 #include <windows.h>
 
+#include "platform/win32/private_folder.h"
 #include "platform/win32/wide.h"
 
 namespace Platform {
-
-uint32_t CreatePrivateFolder(const std::string& parent, std::string& made); // privatefile.cpp
 
 uint32_t ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     entries.clear();
