@@ -11,6 +11,11 @@
 // and the mail button are enabled, so that the user is never left before a window that
 // cannot be closed.
 //
+// After the members, the uninstall record, the uninstaller's copy and the key of Apps & features
+// are written (Registration.h), before the links; a failure there leaves the install as it is
+// and the status says so. The run's outcome is its exit code (ExitCodes.h). A quiet run (the
+// command line's silent modes) shows no box: the log, when asked for, takes the error's text.
+//
 // The program runs elevated, so what the unelevated user can change is not trusted: the
 // payload is written into a private folder of its own and checked against its build-time
 // SHA-256 before anything is installed, no folder of the install is reached through a link,
