@@ -63,14 +63,16 @@ std::vector<Platform::UninstallValue> UninstallValues(const std::string& packFol
 
 bool RegisterInstall(UninstallRecord record, const std::string& packFolder,
                      const std::vector<std::string>& links, InstallLog& log) {
-    const std::string recordPath = packFolder + RecordFileName;
-    UninstallRecord earlier;
-    if (ReadRecordFile(recordPath, earlier)) KeepEarlierEntries(record, earlier);
+    // A link that the system gives no folder for is not made: nothing to record of it.
     for (const std::string& link : links) {
+        if (link.empty()) continue;
         record.Links.push_back(link);
         const std::string folder = FolderOf(link);
         if (Missing(folder)) record.Folders.push_back(folder);
     }
+    const std::string recordPath = packFolder + RecordFileName;
+    UninstallRecord earlier;
+    if (ReadRecordFile(recordPath, earlier)) KeepEarlierEntries(record, earlier);
     const bool recorded = WriteRecordFile(recordPath, record);
     log.Line(recorded ? "Liste de désinstallation écrite : "
                       : "Liste de désinstallation NON écrite : ",

@@ -3,6 +3,7 @@
 // repaints during and after a run, installs that miss members or cannot read their archive,
 // a payload changed after it was written, a step's failure shown in the error box and then in
 // the window, the temporary folder's rules, links on the way, and the buttons.
+#include "installer/UninstallRecord.h"
 #include "installer/Unit1.h"
 #include "platform/files.h"
 #include "platform/posix/app_fakes.h"
@@ -818,6 +819,18 @@ TEST_F(RegistrationTest, AnythingNotRegisteredLeavesTheInstallWholeAndSaysSo) {
         EXPECT_TRUE(ErrorBoxes.empty());
         SavedLinks.clear();
     }
+}
+
+// A link that the system gives no folder for is neither made nor recorded: the record stays
+// one that the uninstaller reads.
+TEST_F(RegistrationTest, ALinkWithoutAFolderIsLeftOutOfTheRecord) {
+    Platform::AppFakes::KnownFolders.erase(Platform::KnownFolder::PublicDesktop);
+    Run();
+    EXPECT_EQ(Window->ExitCode, 6);
+    UninstallRecord read;
+    ASSERT_TRUE(ReadRecordFile(Box.Path(Record), read));
+    EXPECT_EQ(read.Links,
+              std::vector<std::string>{Box.Path("Tous\\Menu\\programmes\\Tirvo\\Tirvo.lnk")});
 }
 
 TEST_F(RegistrationTest, NothingInstalledRegistersNothing) {
