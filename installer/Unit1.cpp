@@ -19,6 +19,7 @@
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
+#include "installer/DiskRoom.h"
 #include "installer/Raccourcis.h"
 #include "installer/codage.h"
 #include "platform/application.h"
@@ -29,10 +30,12 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
+#include "unzip/folders.h"
 #include "unzip/pathlimits.h"
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,7 @@ constexpr const char* FolderRefusedText = "Installation impossible\u00A0: dossie
 constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.dat non écrit.";
 constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
 constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
+constexpr const char* NoRoomText = "Installation impossible\u00A0: espace disque insuffisant.";
 // A damaged directory, members that share bytes, or a payload that is not the one built in:
 // nothing of such an archive is installed.
 constexpr const char* DamagedText = "Installation impossible\u00A0: archive altérée.";
@@ -167,6 +171,42 @@ bool FileExists(const char* path) {
            !(attributes & Platform::AttributeFolder);
 }
 
+// What the error box says of an extraction rolled back: the file it failed on and why.
+std::string RolledBackText(const ExtractRun& run) {
+    std::string reason;
+    switch (run.FailedResult) {
+    case ResultCrcMismatch: reason = "Contenu altéré (CRC-32 différent)"; break;
+    case ResultBadData: reason = "Données compressées invalides"; break;
+    case ResultReadFailed: reason = "Archive illisible"; break;
+    case ResultUnsupportedMethod: reason = "Méthode de compression non prise en charge"; break;
+    case ResultEncrypted: reason = "Fichier chiffré"; break;
+    case ResultAborted: reason = "Extraction interrompue"; break;
+    default:
+        reason = run.FailedCode ? Platform::IoErrorText(run.FailedCode) : "Écriture impossible";
+    }
+    return run.FailedPath + "\u00A0: " + reason + ". Rien n’a été installé\u00A0: le dossier " +
+           Quoted(InstallFolder) + " est resté tel qu’avant l’installation.";
+}
+
+// The levels of the install folder that the sequence makes, removed when it ends however it
+// ends if they hold nothing: an install that failed leaves no empty folder behind.
+class FoldersMadeByRun {
+  public:
+    FoldersMadeByRun() {
+        for (const char* level : InstallFolderLevels)
+            if (!FolderExists(level)) Made.push_back(level);
+    }
+    ~FoldersMadeByRun() {
+        for (auto level = Made.rbegin(); level != Made.rend(); ++level)
+            Platform::RemoveFolder(*level);
+    }
+    FoldersMadeByRun(const FoldersMadeByRun&) = delete;
+    FoldersMadeByRun& operator=(const FoldersMadeByRun&) = delete;
+
+  private:
+    std::vector<const char*> Made;
+};
+
 // Clears the running mark however Timer1Timer leaves, also by an error.
 class RunningMark {
   public:
@@ -278,6 +318,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     Timer1->SetEnabled(false);
     failedText = FolderRefusedText;
     RefuseLinkedInstallFolder();
+    const FoldersMadeByRun foldersMade;
     Platform::CreateFolder(InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
     failedText = TempFileFailedText;
@@ -285,12 +326,21 @@ void TForm1::InstallSequence(const char*& failedText) {
     RefuseUnusableTempFolder(tempFolder);
     const Platform::ResourceBytes payload =
         Platform::FindResourceBytes(module, PayloadType, PayloadId);
+    failedText = NoRoomText;
+    RefuseShortRoom(tempFolder, RoomForFile(payload.Size));
+    failedText = TempFileFailedText;
     Platform::PrivateFile tempFile;
     WriteTempFile(tempFile, tempFolder, payload);
-    failedText = ExtractionFailedText;
-    const int32_t notInstalled = PayloadIntact(tempFile, module, payload)
-                                     ? ExtractAll(tempFile.Path().c_str(), InstallFolder)
-                                     : ArchiveDamaged;
+    int32_t notInstalled = ArchiveDamaged;
+    ExtractRun run;
+    if (PayloadIntact(tempFile, module, payload)) {
+        MemberList members;
+        failedText = NoRoomText;
+        if (ListMembers(tempFile.Path().c_str(), members))
+            RefuseShortRoom(InstallFolder, RoomForMembers(members));
+        failedText = ExtractionFailedText;
+        notInstalled = ExtractAll(tempFile.Path().c_str(), InstallFolder, &run);
+    }
     Progress->SetPosition(33);
     Progress->Repaint();
     tempFile.Delete();
@@ -314,6 +364,8 @@ void TForm1::InstallSequence(const char*& failedText) {
     Site->SetEnabled(true);
     Quitter->SetEnabled(true);
     Mail->SetEnabled(true);
+    if (!run.FailedPath.empty())
+        Platform::ShowErrorBox(Platform::ApplicationTitle(), RolledBackText(run));
     // The bar stays short of the end when the install is not whole.
     if (notInstalled != 0 || !linksMade) return;
     Progress->SetPosition(100);
