@@ -1,8 +1,7 @@
 // Writes upcase_table.inc, the table by which the host build compares names as Windows does.
 // A Windows program, built by the win64 preset and run under wine64:
 //     cmake --build --preset win64 --target make_upcase_table
-//     scripts/wine-run build/win64/bin/make_upcase_table.exe
-//     'Z:\<checkout>\platform\posix\upcase_table.inc'
+//     scripts/wine-run build/win64/bin/make_upcase_table.exe 'Z:\<checkout>\platform\posix\upcase_table.inc'
 // It asks the system's CompareStringOrdinal, ignoring case, about every UTF-16 unit: the
 // comparison orders units by the system's up-case table, so sorting all 65,536 units with
 // it puts the units that it takes for one next to each other. Each unit is then mapped to the
