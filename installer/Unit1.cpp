@@ -11,6 +11,12 @@
 // and the mail button are enabled, so that the user is never left before a window that
 // cannot be closed.
 //
+// The pack is installed whole or not at all: the free space of the temporary folder's volume
+// and of the install folder's is checked before anything is written there, the extraction is
+// one transaction (a failed member leaves the earlier pack as it was, and an error box names
+// the file and the reason), and the folders of the install that the run made are removed when
+// it leaves them empty.
+//
 // The program runs elevated, so what the unelevated user can change is not trusted: the
 // payload is written into a private folder of its own and checked against its build-time
 // SHA-256 before anything is installed, no folder of the install is reached through a link,
