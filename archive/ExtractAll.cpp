@@ -1,14 +1,20 @@
 // The extract-all driver: the whole directory is listed and closed first, and the archive is
 // refused as a whole when its directory is damaged or its members share bytes; then each
-// member is extracted in directory order. A member whose name is unsafe, whose directory
-// entry points to ZIP64 fields or declares 2 GiB or more, whose local record disagrees with
-// its entry, or whose way below the destination goes through a link, is refused, and so is
-// one whose output is a file that an earlier member of the run wrote (reached by another
-// name); every other member that fails leaves no output and the next one is tried.
+// member is decoded and checked into a staged file beside its output, in directory order, and
+// only when all have passed are they put in place together (OutputTransaction). A member
+// whose name is unsafe, whose directory entry points to ZIP64 fields or declares 2 GiB or
+// more, whose local record disagrees with its entry, or whose way below the destination goes
+// through a link, is refused, and so is one whose output is a file that an earlier member of
+// the run wrote (reached by another name); the others go on without it. Any other failure
+// rolls the whole run back.
 #include "archive/ExtractAll.h"
 #include "archive/LocalRecord.h"
 #include "archive/MemberNames.h"
+#include "archive/OutputTransaction.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
 #include "unzip/folders.h"
+#include "unzip/state.h"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,6 +24,10 @@ namespace {
 bool IsFolderEntry(const MemberListItem& Item) {
     return Item.Name.ends_with('\\');
 }
+
+constexpr const char* RefusedAsAlias =
+    "its output is a file that an earlier member wrote, reached by another name (an 8.3 short "
+    "name or a link)";
 
 // The sizes that the extractor's 32-bit signed counts hold.
 constexpr uint32_t FirstUnsupportedSize = 0x80000000;
@@ -90,6 +100,7 @@ const char* RefusalReason(const MemberListItem& Item, const char* DestFolder) {
 const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
                           const char* DestFolder, const WrittenOutputs* Written) {
     if (const char* reason = RefusalReason(Item, DestFolder)) return reason;
+    if (IsJournalName(Item.Name)) return "its name is that of the extraction's journal";
     if (LinkOnTheWay(DestFolder, Item.Name))
         return "a folder on the member's way is a link or reparse point, which is never followed";
     // A folder entry is created from its name alone: its local record is never read.
@@ -97,8 +108,7 @@ const char* MemberRefusal(const char* ArchivePath, const MemberListItem& Item,
     Platform::FileIdentity existing;
     if (Written && Platform::IdentifyFile((DestFolder + Item.Name).c_str(), existing) == 0 &&
         Written->contains(existing))
-        return "its output is a file that an earlier member wrote, reached by another name (an "
-               "8.3 short name or a link)";
+        return RefusedAsAlias;
     Platform::ClosingFile archive;
     if (Platform::OpenRead(ArchivePath, archive.File) != 0) return nullptr; // fails as unreadable
     return ReadLocalRecord(archive.File, Item).Disagreement;
@@ -126,32 +136,114 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
     return true;
 }
 
-int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractObserver* Observer) {
+namespace {
+
+// The levels of DestFolder that do not exist yet, deepest first.
+std::vector<std::string> MissingLevels(const char* DestFolder) {
+    std::vector<std::string> missing;
+    std::string folder(DestFolder);
+    while (folder.size() > 3 && !FolderExists(folder.c_str())) {
+        folder.pop_back();
+        missing.push_back(folder);
+        folder.erase(folder.rfind('\\') + 1);
+    }
+    return missing;
+}
+
+// Decodes every member that is not refused into its staged file; false at the first that
+// fails, which Run then names.
+bool StageAll(const char* ArchivePath, const char* DestFolder, const MemberList& List,
+              OutputTransaction& Transaction, ExtractRun& Run) {
+    WrittenOutputs staged;
+    for (size_t i = 0; i < List.size(); i++) {
+        const MemberListItem& item = List[i];
+        MemberOutcome& outcome = Run.Members[i];
+        if ((outcome.Refusal = MemberRefusal(ArchivePath, item, DestFolder, &staged))) {
+            outcome.Fate = MemberFate::Refused;
+            continue;
+        }
+        const std::string outputPath = DestFolder + item.Name;
+        Transaction.NoteFoldersToMake(item.Name);
+        Run.FailedPath = outputPath;
+        Run.FailedResult = ResultWriteFailed;
+        outcome.Fate = MemberFate::Failed;
+        if (IsFolderEntry(item)) {
+            ForceFolders(outputPath.c_str());
+            // A file of that name, there before, stays a file.
+            if (!FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str())) {
+                Run.FailedCode = Platform::ErrorAlreadyExists;
+                return false;
+            }
+        } else if (FolderExists(outputPath.c_str())) {
+            Run.FailedCode = Platform::ErrorFolderInPlace;
+            return false;
+        } else {
+            const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
+                                           item.GpFlags};
+            char stagedPath[PathBufferSize];
+            Run.FailedResult =
+                StageMember(ArchivePath, outputPath.c_str(), 0, int32_t(item.LocalHeaderOffset), 0,
+                            0, &directory, stagedPath);
+            if (Run.FailedResult != ResultOk) {
+                Run.FailedCode = Unzip.OutputError;
+                return false;
+            }
+            Transaction.AddStaged(item.Name, stagedPath, i);
+            Platform::FileIdentity identity;
+            if (Platform::IdentifyFile(stagedPath, identity) == 0) staged.insert(identity);
+        }
+        outcome.Fate = MemberFate::Installed;
+    }
+    Run.FailedPath.clear();
+    Run.FailedResult = ResultOk;
+    return true;
+}
+
+// Puts the staged members in place; false after a failure, which Run then names.
+bool CommitAll(OutputTransaction& Transaction, ExtractRun& Run) {
+    size_t failedMember = Run.Members.size();
+    std::vector<size_t> refused;
+    Run.FailedCode = Transaction.Commit(Run.FailedPath, failedMember, refused);
+    for (const size_t member : refused) {
+        Run.Members[member].Fate = MemberFate::Refused;
+        Run.Members[member].Refusal = RefusedAsAlias;
+    }
+    if (Run.FailedCode == 0) return true;
+    Run.FailedResult = ResultWriteFailed;
+    if (failedMember < Run.Members.size()) Run.Members[failedMember].Fate = MemberFate::Failed;
+    return false;
+}
+
+} // namespace
+
+int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractRun* Run) {
+    ExtractRun ownRun;
+    ExtractRun& run = Run ? *Run : ownRun;
+    run = {};
+    const std::vector<std::string> levelsMade = MissingLevels(DestFolder);
+    ForceFolders(DestFolder);
+    RecoverInterruptedRun(DestFolder);
     MemberList list;
     ListingEnd end;
-    ForceFolders(DestFolder);
-    if (!ListMembers(ArchivePath, list, end)) {
-        if (Observer) Observer->ArchiveRefused("not a ZIP archive, or its directory unreadable");
-        return ArchiveUnreadable;
+    int32_t notInstalled = ArchiveUnreadable;
+    if (ListMembers(ArchivePath, list, end))
+        notInstalled = ArchiveRefusal(ArchivePath, list, end).empty() ? 0 : ArchiveDamaged;
+    if (notInstalled == 0) {
+        for (const MemberListItem& item : list)
+            run.Members.push_back(
+                {item.Name, MemberFate::Undone, nullptr, item.UncompressedSize, item.Crc32});
+        OutputTransaction transaction(DestFolder);
+        if (StageAll(ArchivePath, DestFolder, list, transaction, run) &&
+            CommitAll(transaction, run)) {
+            for (const MemberOutcome& outcome : run.Members)
+                notInstalled += outcome.Fate == MemberFate::Refused;
+            return notInstalled;
+        }
+        transaction.RollBack();
+        for (MemberOutcome& outcome : run.Members)
+            if (outcome.Fate == MemberFate::Installed) outcome.Fate = MemberFate::Undone;
+        notInstalled = int32_t(list.size());
     }
-    if (const std::string refusal = ArchiveRefusal(ArchivePath, list, end); !refusal.empty()) {
-        if (Observer) Observer->ArchiveRefused(refusal);
-        return ArchiveDamaged;
-    }
-    int32_t notExtracted = 0;
-    WrittenOutputs written;
-    for (const MemberListItem& item : list) {
-        // Asked first, while nothing of the member is written: the refusal's reason.
-        const char* refusal =
-            Observer ? MemberRefusal(ArchivePath, item, DestFolder, &written) : nullptr;
-        UnzipResult result = ResultOk;
-        const bool listed = ExtractListedMember(ArchivePath, DestFolder, item, result, &written);
-        if (!listed || result != ResultOk) notExtracted++;
-        if (!Observer) continue;
-        const MemberFate fate = !listed              ? MemberFate::Refused
-                                : result == ResultOk ? MemberFate::Installed
-                                                     : MemberFate::Failed;
-        Observer->MemberDone({item, fate, fate == MemberFate::Refused ? refusal : nullptr, result});
-    }
-    return notExtracted;
+    for (const std::string& level : levelsMade) Platform::RemoveFolder(level.c_str());
+    return notInstalled;
 }

@@ -1,6 +1,5 @@
 // The extract-all driver: every member of an archive below one folder.
 #pragma once
-#include "archive/ExtractObserver.h"
 #include "archive/ZipRead.h"
 #include "platform/files.h"
 #include "unzip/unzip.h"
@@ -15,12 +14,37 @@ constexpr int32_t ArchiveUnreadable = -1;
 // was extracted.
 constexpr int32_t ArchiveDamaged = -2;
 
-// Extracts every member below DestFolder (which ends with a backslash), creating it first.
-// Returns how many listed members were not extracted (skipped for their names, or failed:
-// each is left as the extractor leaves it, and the next is tried), ArchiveUnreadable or
-// ArchiveDamaged. Observer, when given, hears of each member's fate or of the archive's refusal.
-int32_t ExtractAll(const char* ArchivePath, const char* DestFolder,
-                   ExtractObserver* Observer = nullptr);
+// What became of one listed member in a run of ExtractAll.
+enum class MemberFate {
+    Installed, // in place at the end of the run
+    Refused,   // refused by the rules (Refusal says why); the others go on without it
+    Failed,    // the member whose failure rolled the whole run back
+    Undone,    // not installed because the run was rolled back
+};
+struct MemberOutcome {
+    std::string Name;
+    MemberFate Fate;
+    const char* Refusal;  // a Refused member's reason, else nullptr
+    uint32_t Size, Crc32; // as the directory declares them
+};
+// What one run of ExtractAll did, member by member in list order, and after a rollback what
+// failed: the file it was met on, the extractor's result and the system's error code (0 when
+// none, as for a member that failed its CRC).
+struct ExtractRun {
+    std::vector<MemberOutcome> Members;
+    std::string FailedPath;
+    UnzipResult FailedResult = ResultOk;
+    uint32_t FailedCode = 0;
+};
+
+// Extracts every member below DestFolder (which ends with a backslash), creating it first, as
+// one transaction: every member decoded and checked beside its output first, then all put in
+// place together, or, when one fails, none, and the folder left as it was before the run
+// (the folders the run made removed). What a run killed while putting its members in place
+// left is rolled back first. Returns how many listed members were not installed (refused for
+// their names, or all of them after a rollback), ArchiveUnreadable or ArchiveDamaged. Run,
+// when given, receives each member's outcome.
+int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractRun* Run = nullptr);
 
 // Why the listed archive is refused as a whole, before any member is written, or an empty
 // text: its directory is damaged (not read to the end that the end record declares), or

@@ -10,21 +10,6 @@
 
 namespace {
 
-const char* ResultText(UnzipResult result) {
-    switch (result) {
-    case ResultOk: return "ok";
-    case ResultCrcMismatch: return "CRC-32 mismatch";
-    case ResultWriteFailed: return "output not written";
-    case ResultReadFailed: return "archive not read";
-    case ResultBadData: return "damaged data";
-    case ResultAborted: return "stopped";
-    case ResultUnsupportedMethod: return "compression method not supported";
-    case ResultEncrypted: return "encrypted";
-    case ResultBusy: return "extractor busy";
-    }
-    return "unknown result";
-}
-
 bool FolderMissing(const std::string& path) {
     uint32_t attributes = 0;
     return Platform::GetAttributes(path.c_str(), attributes) != 0;
@@ -51,26 +36,30 @@ void InstallRecorder::AddFolder(const std::string& fullPath) {
     if (!known) Made.Folders.push_back(folder);
 }
 
-void InstallRecorder::ArchiveRefused(const std::string& Reason) {
-    Log.Line("Archive refusée, rien n’est installé : ", Reason);
+void InstallRecorder::ArchiveRefused(const char* reason) {
+    Log.Line("Archive refusée, rien n’est installé : ", reason);
 }
 
-void InstallRecorder::MemberDone(const MemberOutcome& Outcome) {
-    const std::string& name = Outcome.Item.Name;
-    switch (Outcome.Fate) {
-    case MemberFate::Refused:
-        Log.Line("Refusé : " + name + " (" + (Outcome.Reason ? Outcome.Reason : "refused") + ")");
-        return;
-    case MemberFate::Failed:
-        Log.Line("Échec : " + name + " (" +
-                 (Outcome.Reason ? Outcome.Reason : ResultText(Outcome.Result)) + ")");
-        return;
-    case MemberFate::Installed: break;
+void InstallRecorder::Extracted(int32_t notInstalled, const ExtractRun& run) {
+    if (notInstalled == ArchiveUnreadable)
+        ArchiveRefused("not a ZIP archive, or its directory unreadable");
+    if (notInstalled == ArchiveDamaged)
+        ArchiveRefused("its directory is damaged, or its members share bytes");
+    for (const MemberOutcome& member : run.Members) {
+        const std::string& name = member.Name;
+        switch (member.Fate) {
+        case MemberFate::Refused:
+            Log.Line("Refusé : " + name + " (",
+                     std::string(member.Refusal ? member.Refusal : "refused") + ")");
+            continue;
+        case MemberFate::Failed: Log.Line("Échec : ", name); continue;
+        case MemberFate::Undone: Log.Line("Non installé (tout est annulé) : ", name); continue;
+        case MemberFate::Installed: break;
+        }
+        Log.Line("Installé : ", name);
+        for (size_t end = name.find('\\'); end != std::string::npos; end = name.find('\\', end + 1))
+            AddFolder(PackFolder + name.substr(0, end));
+        if (name.ends_with('\\') || IsInstallersOwnFile(name)) continue;
+        Made.Files.push_back({name, member.Size, member.Crc32});
     }
-    Log.Line("Installé : ", name);
-    for (size_t end = name.find('\\'); end != std::string::npos; end = name.find('\\', end + 1))
-        AddFolder(PackFolder + name.substr(0, end));
-    if (name.ends_with('\\')) return;
-    if (IsInstallersOwnFile(name)) return;
-    Made.Files.push_back({name, Outcome.Item.UncompressedSize, Outcome.Item.Crc32});
 }

@@ -85,7 +85,7 @@ void RemoveFile(const std::string& path, Outcome& outcome, InstallLog& log) {
 
 void RemoveMadeFolder(const std::string& folder, bool scheduleFirst, Outcome& outcome,
                       std::vector<std::string>& scheduledBelow, InstallLog& log) {
-    if (!scheduleFirst && Platform::RemoveFolder(folder) == 0) {
+    if (!scheduleFirst && Platform::RemoveFolder(folder.c_str()) == 0) {
         log.Line("Dossier supprimé : ", folder);
         return;
     }

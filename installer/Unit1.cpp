@@ -16,6 +16,12 @@
 // and the status says so. The run's outcome is its exit code (ExitCodes.h). A quiet run (the
 // command line's silent modes) shows no box: the log, when asked for, takes the error's text.
 //
+// The pack is installed whole or not at all: the free space of the temporary folder's volume
+// and of the install folder's is checked before anything is written there, the extraction is
+// one transaction (a failed member leaves the earlier pack as it was, and an error box names
+// the file and the reason), and the folders of the install that the run made are removed when
+// it leaves them empty.
+//
 // The program runs elevated, so what the unelevated user can change is not trusted: the
 // payload is written into a private folder of its own and checked against its build-time
 // SHA-256 before anything is installed, no folder of the install is reached through a link,
@@ -24,6 +30,7 @@
 #include "installer/Unit1.h"
 #include "archive/ExtractAll.h"
 #include "contact_settings.h"
+#include "installer/DiskRoom.h"
 #include "installer/InstallRecorder.h"
 #include "installer/Raccourcis.h"
 #include "installer/Registration.h"
@@ -36,10 +43,12 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/tempfolder.h"
+#include "unzip/folders.h"
 #include "unzip/pathlimits.h"
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +70,7 @@ constexpr const char* FolderRefusedText = "Installation impossible\u00A0: dossie
 constexpr const char* TempFileFailedText = "Installation impossible\u00A0: Zip.dat non écrit.";
 constexpr const char* ExtractionFailedText = "Installation impossible\u00A0: extraction arrêtée.";
 constexpr const char* ShortcutFailedText = "Installation impossible\u00A0: raccourci non créé.";
+constexpr const char* NoRoomText = "Installation impossible\u00A0: espace disque insuffisant.";
 // A damaged directory, members that share bytes, or a payload that is not the one built in:
 // nothing of such an archive is installed.
 constexpr const char* DamagedText = "Installation impossible\u00A0: archive altérée.";
@@ -194,6 +204,42 @@ int FailureExitCode(const char* failedText) {
     return ExitCodes::Impossible;
 }
 
+// What the error box says of an extraction rolled back: the file it failed on and why.
+std::string RolledBackText(const ExtractRun& run) {
+    std::string reason;
+    switch (run.FailedResult) {
+    case ResultCrcMismatch: reason = "Contenu altéré (CRC-32 différent)"; break;
+    case ResultBadData: reason = "Données compressées invalides"; break;
+    case ResultReadFailed: reason = "Archive illisible"; break;
+    case ResultUnsupportedMethod: reason = "Méthode de compression non prise en charge"; break;
+    case ResultEncrypted: reason = "Fichier chiffré"; break;
+    case ResultAborted: reason = "Extraction interrompue"; break;
+    default:
+        reason = run.FailedCode ? Platform::IoErrorText(run.FailedCode) : "Écriture impossible";
+    }
+    return run.FailedPath + "\u00A0: " + reason + ". Rien n’a été installé\u00A0: le dossier " +
+           Quoted(InstallFolder) + " est resté tel qu’avant l’installation.";
+}
+
+// The levels of the install folder that the sequence makes, removed when it ends however it
+// ends if they hold nothing: an install that failed leaves no empty folder behind.
+class FoldersMadeByRun {
+  public:
+    FoldersMadeByRun() {
+        for (const char* level : InstallFolderLevels)
+            if (!FolderExists(level)) Made.push_back(level);
+    }
+    ~FoldersMadeByRun() {
+        for (auto level = Made.rbegin(); level != Made.rend(); ++level)
+            Platform::RemoveFolder(*level);
+    }
+    FoldersMadeByRun(const FoldersMadeByRun&) = delete;
+    FoldersMadeByRun& operator=(const FoldersMadeByRun&) = delete;
+
+  private:
+    std::vector<const char*> Made;
+};
+
 // Clears the running mark however Timer1Timer leaves, also by an error.
 class RunningMark {
   public:
@@ -311,6 +357,7 @@ void TForm1::InstallSequence(const char*& failedText) {
     failedText = FolderRefusedText;
     RefuseLinkedInstallFolder();
     InstallRecorder recorder(Log, {InstallFolderLevels[0], InstallFolderLevels[1], InstallFolder});
+    const FoldersMadeByRun foldersMade;
     Platform::CreateFolder(InstallFolder);
     Log.Line("Dossier d’installation : ", InstallFolder);
     const Platform::ModuleHandle module = Platform::ProgramModule();
@@ -319,14 +366,24 @@ void TForm1::InstallSequence(const char*& failedText) {
     RefuseUnusableTempFolder(tempFolder);
     const Platform::ResourceBytes payload =
         Platform::FindResourceBytes(module, PayloadType, PayloadId);
+    failedText = NoRoomText;
+    RefuseShortRoom(tempFolder, RoomForFile(payload.Size));
+    failedText = TempFileFailedText;
     Platform::PrivateFile tempFile;
     WriteTempFile(tempFile, tempFolder, payload);
     Log.Line("Fichier temporaire écrit : ", tempFile.Path());
-    failedText = ExtractionFailedText;
-    const bool intact = PayloadIntact(tempFile, module, payload);
-    if (!intact) recorder.ArchiveRefused("the payload is not the one built into the program");
-    const int32_t notInstalled =
-        intact ? ExtractAll(tempFile.Path().c_str(), InstallFolder, &recorder) : ArchiveDamaged;
+    int32_t notInstalled = ArchiveDamaged;
+    ExtractRun run;
+    if (PayloadIntact(tempFile, module, payload)) {
+        MemberList members;
+        failedText = NoRoomText;
+        if (ListMembers(tempFile.Path().c_str(), members))
+            RefuseShortRoom(InstallFolder, RoomForMembers(members));
+        failedText = ExtractionFailedText;
+        notInstalled = ExtractAll(tempFile.Path().c_str(), InstallFolder, &run);
+        recorder.Extracted(notInstalled, run);
+    } else
+        recorder.ArchiveRefused("the payload is not the one built into the program");
     Progress->SetPosition(33);
     Progress->Repaint();
     tempFile.Delete();
@@ -334,8 +391,10 @@ void TForm1::InstallSequence(const char*& failedText) {
     const std::vector<std::string> links = {
         ShortcutFileName(ShortcutName, nullptr, StartMenuSubfolder, true, false),
         ShortcutFileName(ShortcutName, nullptr, nullptr, false, true)};
-    const bool registered =
-        notInstalled < 0 || RegisterInstall(recorder.Record(), InstallFolder, links, Log);
+    // Nothing of a refused archive or of a rolled-back run is installed: the earlier install's
+    // record and key, if any, still hold.
+    const bool registered = notInstalled < 0 || !run.FailedPath.empty() ||
+                            RegisterInstall(recorder.Record(), InstallFolder, links, Log);
     failedText = ShortcutFailedText;
     bool linksMade = CreateShortcut(ShortcutName, ShortcutTarget, nullptr, ShortcutStartIn, nullptr,
                                     StartMenuSubfolder, true, false);
@@ -355,6 +414,10 @@ void TForm1::InstallSequence(const char*& failedText) {
     Site->SetEnabled(true);
     Quitter->SetEnabled(true);
     Mail->SetEnabled(true);
+    if (!run.FailedPath.empty()) {
+        Log.Line("Erreur : ", RolledBackText(run));
+        if (!Quiet) Platform::ShowErrorBox(Platform::ApplicationTitle(), RolledBackText(run));
+    }
     // The bar stays short of the end when the install is not whole.
     if (notInstalled != 0 || !linksMade) return;
     Progress->SetPosition(100);

@@ -10,7 +10,10 @@ std::string IoErrorText(uint32_t code) {
     case 4: return "Trop de fichiers ouverts";
     case 5: return "Accès au fichier refusé";
     case 100: return "Lecture au-delà de la fin de fichier";
+    case 39:  // ERROR_HANDLE_DISK_FULL
+    case 112: // ERROR_DISK_FULL
     case ErrorDiskFull: return "Disque plein";
+    case ErrorFolderInPlace: return "Un dossier porte ce nom";
     case 106: return "Saisie numérique incorrecte";
     default: {
         const std::string system = SystemMessage(code);

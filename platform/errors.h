@@ -21,6 +21,8 @@ class Error : public std::exception {
 };
 
 constexpr uint32_t ErrorDiskFull = 101; // also a write that stored fewer bytes than asked
+// ERROR_DIRECTORY_NOT_SUPPORTED: a file was to take the place of a folder.
+constexpr uint32_t ErrorFolderInPlace = 336;
 
 // The system's own text for an error code or HRESULT, in the user's language, without its
 // final full stop; empty when the system has none.

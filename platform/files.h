@@ -41,6 +41,8 @@ uint32_t Write(File& file, const void* data, uint32_t count, uint32_t& written);
 // Positions the file at an offset from its start.
 uint32_t SeekFromStart(File& file, uint64_t offset);
 uint32_t FileSize(File& file, int64_t& size);
+// Writes what the system still holds of the file to its disk.
+uint32_t Flush(File& file);
 uint32_t Close(File& file);
 uint32_t DeleteFileAt(const char* path);
 // Renames a closed file within its volume, replacing a file of the target name in one step.

@@ -18,9 +18,6 @@ struct FolderEntry {
 // The entries of a folder, "." and ".." left out.
 uint32_t ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
-// Removes an empty folder; a folder that is not empty stays, with an error.
-uint32_t RemoveFolder(const std::string& folder);
-
 // Asks the system to delete a file, or an empty folder, when it next starts
 // (MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT; administrators only). Requests are carried out
 // in the order they were made: a folder's after those of its files.

@@ -2,10 +2,12 @@
 """Draws the installer's animated logo and writes it as a GIF89a file.
 
 The logo is a 102 x 59 navy badge: a yellow question mark that bobs up and down, a red
-spark circling it, and the pack's name below, across which a light band sweeps. 31 full
-frames share one 16-colour table; the corners use its transparent entry. A NETSCAPE2.0
-extension with a count of 0 makes it loop without end; each frame lasts 0, 3 or 4
-hundredths of a second.
+spark circling it, and the pack's name below, across which a light band sweeps. 31 frames
+share one 16-colour table; the corners use its transparent entry. The first frame is whole;
+each other holds only the rectangle where it differs from the one before, drawn over it (its
+pixels that do not change are in an entry that frame takes as transparent), which makes the
+file a quarter of the size of whole frames. A NETSCAPE2.0 extension with a count of 0 makes it
+loop without end; each frame lasts 0, 3 or 4 hundredths of a second.
 
 usage: make_logo.py OUTPUT_GIF
 """
@@ -27,6 +29,7 @@ PALETTE = [
     (150, 170, 255),  # 8 name under the band
 ] + [(0, 0, 0)] * 7
 TRANSPARENT = 0
+UNCHANGED = 15  # an unused entry: in a frame after the first, a pixel left as it was
 
 # 5 x 7 glyphs of the letters that the logo writes; '#' is ink.
 GLYPHS = {
@@ -152,13 +155,27 @@ def gif_bytes():
     out += struct.pack("<HHBBB", WIDTH, HEIGHT, 0x80 | 0x70 | 3, 0, 0)
     out += b"".join(bytes(rgb) for rgb in PALETTE)
     out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01" + struct.pack("<H", 0) + b"\x00"
+    previous = None
     for index in range(FRAMES):
-        # Disposal 2 (restore to background), transparent colour given.
-        out += b"\x21\xf9\x04" + struct.pack("<BHB", (2 << 2) | 1, frame_delay(index),
-                                             TRANSPARENT) + b"\x00"
-        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, WIDTH, HEIGHT, 0)
-        flat = [value for row in draw_frame(index) for value in row]
+        pixels = draw_frame(index)
+        left, top, right, bottom, kept = 0, 0, WIDTH, HEIGHT, TRANSPARENT
+        if previous is not None:
+            changed = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+                       if pixels[y][x] != previous[y][x]] or [(0, 0)]
+            # Drawn over the frame before, a pixel cannot turn transparent: the corners stay.
+            assert all(pixels[y][x] != TRANSPARENT for x, y in changed)
+            left, right = min(x for x, _ in changed), max(x for x, _ in changed) + 1
+            top, bottom = min(y for _, y in changed), max(y for _, y in changed) + 1
+            kept = UNCHANGED
+        rows = [[pixels[y][x] if previous is None or pixels[y][x] != previous[y][x]
+                 else UNCHANGED for x in range(left, right)] for y in range(top, bottom)]
+        # Disposal 1 (left in place for the next frame), a transparent colour given.
+        out += b"\x21\xf9\x04" + struct.pack("<BHB", (1 << 2) | 1, frame_delay(index),
+                                             kept) + b"\x00"
+        out += b"\x2c" + struct.pack("<HHHHB", left, top, right - left, bottom - top, 0)
+        flat = [value for row in rows for value in row]
         out += b"\x04" + sub_blocks(lzw_encode(flat, 4))
+        previous = pixels
     out += b"\x3b"
     return bytes(out)
 

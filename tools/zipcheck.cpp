@@ -1,7 +1,10 @@
 // zipcheck: lets a content-pack author check an archive with the installer's own engine.
 //   zipcheck list ARCHIVE          every directory entry with its fields
 //   zipcheck test ARCHIVE          every member decoded and checked, nothing written
-//   zipcheck extract ARCHIVE DEST  every member extracted below DEST as the installer does
+//   zipcheck extract ARCHIVE DEST  every member extracted below DEST as the installer does: all
+//                                  of them, or none and DEST as it was
+//   zipcheck extract --each ARCHIVE DEST   each member on its own, a failed one leaving the
+//                                  others in place
 // test and extract print one line per member and "N passed, N failed"; exit 1 when any failed.
 // Names are printed with their control characters escaped (PrintableName).
 #include "archive/ExtractAll.h"
@@ -146,8 +149,8 @@ int Report(const std::string& archive, const char* destination, WrittenOutputs* 
     return failed == 0 ? 0 : 1;
 }
 
-// Extracts every member below destination (ending with a backslash), as the installer does.
-int Extract(const std::string& archive, const std::string& destination) {
+// Extracts each member below destination (ending with a backslash) on its own.
+int ExtractEach(const std::string& archive, const std::string& destination) {
     ForceFolders(destination.c_str());
     WrittenOutputs written;
     return Report(archive, destination.c_str(), &written, [&](const MemberListItem& item) {
@@ -155,6 +158,42 @@ int Extract(const std::string& archive, const std::string& destination) {
         ExtractListedMember(archive.c_str(), destination.c_str(), item, result, &written);
         return result;
     });
+}
+
+// Extracts every member below destination (ending with a backslash) as the installer does, as
+// one transaction, and reports what became of each.
+int Extract(const std::string& archive, const std::string& destination) {
+    ExtractRun run;
+    const int32_t notInstalled = ExtractAll(archive.c_str(), destination.c_str(), &run);
+    if (notInstalled == ArchiveUnreadable || notInstalled == ArchiveDamaged)
+        return Report(archive, destination.c_str(), nullptr, [](const MemberListItem&) {
+            return ResultOk; // not reached: the archive is refused before any member
+        });
+    int passed = 0;
+    for (const MemberOutcome& member : run.Members) {
+        const std::string name = PrintableName(member.Name);
+        switch (member.Fate) {
+        case MemberFate::Installed:
+            Print(OutputStream::Out, "%s: ResultOk\n", name.c_str());
+            passed++;
+            break;
+        case MemberFate::Refused:
+            Print(OutputStream::Out, "%s: skipped: %s\n", name.c_str(), member.Refusal);
+            break;
+        case MemberFate::Failed:
+            Print(OutputStream::Out, "%s: %s\n", name.c_str(), ResultName(run.FailedResult));
+            break;
+        case MemberFate::Undone:
+            Print(OutputStream::Out, "%s: not installed: the extraction was rolled back\n",
+                  name.c_str());
+            break;
+        }
+    }
+    if (!run.FailedPath.empty())
+        Print(OutputStream::Error, "zipcheck: rolled back: %s: %s (system error %" PRIu32 ")\n",
+              PrintableName(run.FailedPath).c_str(), ResultName(run.FailedResult), run.FailedCode);
+    Print(OutputStream::Out, "%d passed, %d failed\n", passed, int(run.Members.size()) - passed);
+    return notInstalled == 0 ? 0 : 1;
 }
 
 // Decodes and checks every member into an output that stores nothing: checking a pack needs
@@ -170,11 +209,13 @@ int Test(const std::string& archive) {
 
 int Usage() {
     Print(OutputStream::Error,
-          "usage: zipcheck list ARCHIVE | test ARCHIVE | extract ARCHIVE DEST\n");
+          "usage: zipcheck list ARCHIVE | test ARCHIVE | extract [--each] ARCHIVE DEST\n");
     return 2;
 }
 
-int Run(const std::vector<std::string>& arguments) {
+int Run(std::vector<std::string> arguments) {
+    const bool each = arguments.size() > 2 && arguments[1] == "extract" && arguments[2] == "--each";
+    if (each) arguments.erase(arguments.begin() + 2);
     const size_t count = arguments.size();
     if (count < 3) return Usage();
     const std::string& command = arguments[1];
@@ -183,8 +224,10 @@ int Run(const std::vector<std::string>& arguments) {
     if (command == "list" && count == 3) return List(archive);
     if (command == "test" && count == 3) return Test(archive);
     std::string destination;
-    if (command == "extract" && count == 4 && EnginePath(arguments[3].c_str(), destination))
-        return Extract(archive, destination.ends_with('\\') ? destination : destination + "\\");
+    if (command == "extract" && count == 4 && EnginePath(arguments[3].c_str(), destination)) {
+        if (!destination.ends_with('\\')) destination += '\\';
+        return each ? ExtractEach(archive, destination) : Extract(archive, destination);
+    }
     return Usage();
 }
 

@@ -79,10 +79,14 @@ struct UnzipState {
     // With a NotifyWindow: the notification's command identifier. Without: the virtual-key
     // code of the abort key, 0 for none.
     int16_t NotifyId = 0;
-    bool Aborted = false;     // set only by PollProgress; cleared on every ExtractMember call
-    bool InputEnded = false;  // the input ran out, failed or was used up; set by RefillInput
-    bool Busy = false;        // an extraction is in progress
-    uint32_t LastPump = 0;    // tick count at the last PumpMessages; 0: never
+    bool Aborted = false;    // set only by PollProgress; cleared on every ExtractMember call
+    bool InputEnded = false; // the input ran out, failed or was used up; set by RefillInput
+    bool Busy = false;       // an extraction is in progress
+    uint32_t LastPump = 0;   // tick count at the last PumpMessages; 0: never
+    // The system error code of the output's last failed creation, write or move, so that the
+    // caller can name the cause (a full disk, a denied access); 0 when none failed. Cleared
+    // on every ExtractMember call.
+    uint32_t OutputError = 0;
     char* TokenPos = nullptr; // where NextPathPart continues; none when used up
 };
 

@@ -51,10 +51,11 @@ void SetAttributes(const char* path, uint16_t attributes) {
     Platform::SetAttributes(path, attributes);
 }
 
-// Clears Aborted and takes the busy guard; false while another extraction holds it and has
-// pumped within the last 30 seconds.
+// Clears Aborted and OutputError and takes the busy guard; false while another extraction
+// holds it and has pumped within the last 30 seconds.
 bool ClaimExtractor() {
     Unzip.Aborted = false;
+    Unzip.OutputError = 0;
     if (Unzip.Busy) {
         if (Unzip.LastPump == 0 || Platform::TickCount() - Unzip.LastPump <= StaleBusyMs)
             return false;
@@ -295,10 +296,11 @@ uint32_t CreateTemporary(const char* path, char* temporary) {
 
 // Moves the checked temporary file over the output. A failed move leaves the output as it
 // was and removes the temporary file (its attributes cleared first: it may be read-only).
-UnzipResult CommitOutput(const char* temporary, const char* path, uint16_t attributes) {
-    SetAttributes(temporary, attributes);
-    if (Platform::MoveReplacing(temporary, path) == 0) return ResultOk;
-    SetAttributes(temporary, 0);
+UnzipResult CommitOutput(const char* temporary, const char* path) {
+    const uint32_t error = Platform::MoveReplacing(temporary, path);
+    if (error == 0) return ResultOk;
+    Unzip.OutputError = error;
+    Platform::SetAttributes(temporary, 0);
     Platform::DeleteFileAt(temporary);
     return ResultWriteFailed;
 }
@@ -323,9 +325,10 @@ uint32_t SupportedMethods() {
     return methods;
 }
 
-UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
-                          int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
-                          const DeclaredMember* Directory, MemberDecoder Decode) {
+UnzipResult StageMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
+                        int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
+                        const DeclaredMember* Directory, char* StagedPath, MemberDecoder Decode) {
+    StagedPath[0] = '\0';
     if (!ClaimExtractor()) return ResultBusy;
 
     // The output path, with the backslash that marks a folder, must be one that Windows takes
@@ -356,7 +359,10 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
         if (namesFolder) return ResultOk;
         error = CreateTemporary(path, temporary);
     }
-    if (error != 0) return ResultWriteFailed;
+    if (error != 0) {
+        Unzip.OutputError = error;
+        return ResultWriteFailed;
+    }
 
     UnzipResult result = DecodeMember(member, NotifyWindow, NotifyId, Decode);
     StampFileTime(Unzip.OutFile, member.DosDateTime);
@@ -369,7 +375,11 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
             Platform::SendProgress(NotifyWindow, NotifyId, percent);
             if (*percent == 0xFFFF) result = ResultAborted;
         }
-        if (result == ResultOk) return CommitOutput(temporary, path, Attributes);
+        if (result == ResultOk) {
+            SetAttributes(temporary, Attributes);
+            std::memcpy(StagedPath, temporary, sizeof temporary);
+            return ResultOk;
+        }
         Platform::DeleteFileAt(temporary);
     } else if (result == ResultCrcMismatch) {
         Platform::DeleteFileAt(temporary);
@@ -377,6 +387,16 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
         throw Platform::IoError(deleteError, temporary);
     }
     return result;
+}
+
+UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
+                          int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
+                          const DeclaredMember* Directory, MemberDecoder Decode) {
+    char staged[PathBufferSize];
+    const UnzipResult result = StageMember(ArchivePath, OutputPath, Attributes, LocalHeaderOffset,
+                                           NotifyWindow, NotifyId, Directory, staged, Decode);
+    if (result != ResultOk || staged[0] == '\0') return result;
+    return CommitOutput(staged, OutputPath);
 }
 
 UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,

@@ -39,6 +39,17 @@ UnzipResult ExtractMember(const char* ArchivePath, const char* OutputPath, uint1
                           const DeclaredMember* Directory = nullptr,
                           MemberDecoder Decode = DecodeByMethod);
 
+// ExtractMember's first half: the member decoded and checked into its temporary file beside
+// OutputPath, which is left there, time-stamped and with its attributes, for the caller to
+// move into place (or delete); StagedPath (PathBufferSize bytes) receives its path, or an
+// empty text when nothing is left (a folder, or any result but ResultOk). A failure leaves
+// nothing; OutputError then holds the system's code when the output's creation or a write
+// failed.
+UnzipResult StageMember(const char* ArchivePath, const char* OutputPath, uint16_t Attributes,
+                        int32_t LocalHeaderOffset, uint16_t NotifyWindow, int16_t NotifyId,
+                        const DeclaredMember* Directory, char* StagedPath,
+                        MemberDecoder Decode = DecodeByMethod);
+
 // Decodes and checks the member as ExtractMember does, into an output that stores nothing:
 // no file or folder is created and nothing is reported to a window.
 UnzipResult TestMember(const char* ArchivePath, int32_t LocalHeaderOffset,

@@ -1,4 +1,5 @@
 #include "unzip/window.h"
+#include "platform/errors.h"
 #include "unzip/crc32.h"
 #include "unzip/input.h"
 
@@ -21,7 +22,9 @@ bool WriteOut() {
     const uint32_t n = Unzip.WindowPos - WindowSize;
     uint32_t written = 0;
     const uint32_t error = Platform::Write(Unzip.OutFile, Unzip.Window + WindowSize, n, written);
-    return error == 0 && written == n;
+    if (error == 0 && written == n) return true;
+    Unzip.OutputError = error != 0 ? error : Platform::ErrorDiskFull;
+    return false;
 }
 
 } // namespace

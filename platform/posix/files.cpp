@@ -123,6 +123,10 @@ uint32_t FileSize(File& file, int64_t& size) {
     return 0;
 }
 
+uint32_t Flush(File& file) {
+    return ::fsync(Descriptor(file)) == 0 ? 0 : Posix::ErrorFromErrno(errno, "");
+}
+
 uint32_t Close(File& file) {
     const int result = ::close(Descriptor(file));
     file.Handle = -1;

@@ -2,12 +2,14 @@
 // owner's write permission); the folder bit comes from the file type.
 #include "platform/folders.h"
 #include "platform/posix/paths.h"
+#include "platform/posix/seam.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -18,6 +20,25 @@ uint32_t CreateFolder(const char* path) {
     const auto host = Posix::HostPath(path);
     if (!host) return Posix::ErrorPathNotFound;
     return ::mkdir(host->c_str(), 0777) == 0 ? 0 : Posix::ErrorFromErrno(errno, *host);
+}
+
+uint32_t RemoveFolder(const char* path) {
+    const auto host = Posix::HostPath(path);
+    if (!host) return Posix::ErrorPathNotFound;
+    return ::rmdir(host->c_str()) == 0 ? 0 : Posix::ErrorFromErrno(errno, *host);
+}
+
+uint32_t FreeSpace(const char* folder, uint64_t& bytes) {
+    if (const auto given = Posix::Seam::FreeSpace(folder)) {
+        bytes = *given;
+        return 0;
+    }
+    const auto host = Posix::HostPath(folder);
+    if (!host) return Posix::ErrorPathNotFound;
+    struct statvfs volume;
+    if (::statvfs(host->c_str(), &volume) != 0) return Posix::ErrorFromErrno(errno, *host);
+    bytes = uint64_t(volume.f_bavail) * volume.f_frsize;
+    return 0;
 }
 
 uint32_t SetCurrentFolder(const char* path) {

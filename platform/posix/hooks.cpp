@@ -15,6 +15,7 @@ std::function<uint32_t(uint32_t&)> OnRead;
 std::function<uint32_t(uint32_t&)> OnWrite;
 std::function<uint32_t(const char*)> OnDelete;
 std::function<uint32_t(const char*, const char*)> OnMove;
+std::function<uint64_t(const char*)> FreeSpace;
 
 static std::map<char, std::string>& Drives() {
     static std::map<char, std::string> drives;
@@ -34,6 +35,7 @@ void Reset() {
     OnWrite = nullptr;
     OnDelete = nullptr;
     OnMove = nullptr;
+    FreeSpace = nullptr;
     Drives().clear();
 }
 
@@ -55,6 +57,11 @@ uint32_t DeleteFault(const char* path) {
 
 uint32_t MoveFault(const char* from, const char* to) {
     return Hooks::OnMove ? Hooks::OnMove(from, to) : 0;
+}
+
+std::optional<uint64_t> FreeSpace(const char* folder) {
+    if (Hooks::FreeSpace) return Hooks::FreeSpace(folder);
+    return std::nullopt;
 }
 
 std::optional<uint32_t> Tick() {

@@ -20,6 +20,8 @@ extern std::function<uint32_t(uint32_t& count)> OnRead;
 extern std::function<uint32_t(uint32_t& count)> OnWrite;
 extern std::function<uint32_t(const char* path)> OnDelete;
 extern std::function<uint32_t(const char* from, const char* to)> OnMove;
+// The free bytes of the volume that holds folder, in place of the system's.
+extern std::function<uint64_t(const char* folder)> FreeSpace;
 
 void Reset();
 

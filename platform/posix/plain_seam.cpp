@@ -20,6 +20,10 @@ uint32_t MoveFault(const char*, const char*) {
     return 0;
 }
 
+std::optional<uint64_t> FreeSpace(const char*) {
+    return std::nullopt;
+}
+
 std::optional<uint32_t> Tick() {
     return std::nullopt;
 }

@@ -16,6 +16,9 @@ uint32_t WriteFault(uint32_t& count);
 uint32_t DeleteFault(const char* path);
 uint32_t MoveFault(const char* from, const char* to);
 
+// The free bytes to report for the volume of folder in place of the system's, or none.
+std::optional<uint64_t> FreeSpace(const char* folder);
+
 // A clock value in milliseconds in place of the system's, or none.
 std::optional<uint32_t> Tick();
 

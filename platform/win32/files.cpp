@@ -87,6 +87,10 @@ uint32_t FileSize(File& file, int64_t& size) {
     return 0;
 }
 
+uint32_t Flush(File& file) {
+    return FlushFileBuffers(Native(file)) ? 0 : GetLastError();
+}
+
 uint32_t Close(File& file) {
     const BOOL ok = CloseHandle(Native(file));
     file.Handle = -1;

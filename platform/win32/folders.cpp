@@ -10,6 +10,18 @@ uint32_t CreateFolder(const char* path) {
     return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : GetLastError();
 }
 
+uint32_t RemoveFolder(const char* path) {
+    return RemoveDirectoryW(Wide(path).c_str()) ? 0 : GetLastError();
+}
+
+uint32_t FreeSpace(const char* folder, uint64_t& bytes) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(Wide(folder).c_str(), &available, nullptr, nullptr))
+        return GetLastError();
+    bytes = available.QuadPart;
+    return 0;
+}
+
 uint32_t SetCurrentFolder(const char* path) {
     return SetCurrentDirectoryW(Wide(path).c_str()) ? 0 : GetLastError();
 }

@@ -2,6 +2,7 @@
 // FindFirstFileW, which reports each entry's attributes and size without opening it, so that a
 // file another process holds is still seen with its size.
 #include "platform/removal.h"
+#include "platform/folders.h"
 #include <windows.h>
 
 #include "platform/win32/private_folder.h"
@@ -27,10 +28,6 @@ uint32_t ListFolder(const std::string& folder, std::vector<FolderEntry>& entries
     return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
-uint32_t RemoveFolder(const std::string& folder) {
-    return ::RemoveDirectoryW(Wide(folder.c_str()).c_str()) ? 0 : ::GetLastError();
-}
-
 uint32_t DeleteAtRestart(const std::string& path) {
     return ::MoveFileExW(Wide(path.c_str()).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)
                ? 0
@@ -47,7 +44,7 @@ uint32_t RemoveRunningProgram(const std::string& programPath, const std::string&
             const uint32_t error = DeleteAtRestart(moved);
             return error ? error : DeleteAtRestart(folder);
         }
-        RemoveFolder(folder);
+        RemoveFolder(folder.c_str());
     }
     return DeleteAtRestart(programPath);
 }

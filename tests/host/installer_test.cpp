@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -81,9 +82,12 @@ class InstallerTest : public ::testing::Test {
         folders[Platform::KnownFolder::CommonPrograms] = Box.Path("Tous\\Menu\\Programs");
         Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
         SetPayload(Payload);
-        // Deletions go through after being recorded, in their place among the window's events.
+        // Deletions go through after being recorded, in their place among the window's events;
+        // those of the extraction below the install folder (its kept-aside old files and its
+        // journal) are its own, not a step's.
         Platform::Hooks::OnDelete = [this](const char* path) {
-            Toolkit.Record(std::string("delete ") + path);
+            if (!std::string_view(path).starts_with("C:\\Program files\\Tirvo\\Vardeline\\"))
+                Toolkit.Record(std::string("delete ") + path);
             return 0u;
         };
     }
@@ -333,8 +337,20 @@ TEST_F(InstallerTest, APayloadThatIsNotTheOneBuiltInInstallsNothing) {
     }
 }
 
+// Every file below the install folder, by its path there, sorted.
+std::vector<std::string> FilesBelow(const Sandbox& box, const std::string& folder) {
+    std::vector<std::string> files;
+    if (!box.Exists(folder)) return files;
+    const std::filesystem::path root = box.Native(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (!entry.is_directory())
+            files.push_back(std::filesystem::relative(entry.path(), root).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 enum class Loss {
-    OneMemberBlocked,
+    FolderInAFilesPlace,
     UnsafeNameAndBadCrc,
     InstallFolderIsAFile,
     NotAnArchive,
@@ -345,16 +361,19 @@ struct LossCase {
     const char* Shows;
     Loss Make;
     const char* Status;
-    bool QuestionInstalled;
+    // What the error box names (the file and the reason), or nothing: no box.
+    const char* BoxNames;
     int ExitCode;
 };
 
 class LossTest : public InstallerTest, public ::testing::WithParamInterface<LossCase> {};
 
+// A member that fails rolls the whole extraction back: nothing of the pack is installed, no
+// temporary file stays, and the error box names the file and the reason.
 TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
     const LossCase& c = GetParam();
     std::string payload = Payload;
-    if (c.Make == Loss::OneMemberBlocked) Box.Write(Installed + "SCORES.DAT\\keep", "");
+    if (c.Make == Loss::FolderInAFilesPlace) Box.Write(Installed + "SCORES.DAT\\keep", "");
     if (c.Make == Loss::UnsafeNameAndBadCrc) {
         ZipMember damaged = StoredMember("SCORES.DAT", PatternBytes(5000));
         damaged.Crc ^= 1;
@@ -374,9 +393,22 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
     Toolkit.Paint();
     Toolkit.FireTimer();
 
+    if (c.BoxNames) {
+        ASSERT_EQ(ErrorBoxes.size(), 1u);
+        EXPECT_NE(ErrorBoxes[0].Text.find(c.BoxNames), std::string::npos) << ErrorBoxes[0].Text;
+        EXPECT_NE(ErrorBoxes[0].Text.find("Rien n’a été installé"), std::string::npos);
+        ErrorBoxes.clear();
+    }
     ExpectIncompleteState(c.Status, c.ExitCode);
-    EXPECT_EQ(Box.Exists(Installed + "QUESTION.TXT"), c.QuestionInstalled);
+    EXPECT_FALSE(Box.Exists(Installed + "QUESTION.TXT"));
     EXPECT_FALSE(Box.Exists("Program files\\Tirvo\\HORS.TXT"));
+    // Only what was there before: no temporary file, no journal.
+    const std::vector<std::string> before = c.Make == Loss::FolderInAFilesPlace
+                                                ? std::vector<std::string>{"SCORES.DAT/keep"}
+                                                : std::vector<std::string>{};
+    if (c.Make != Loss::InstallFolderIsAFile) {
+        EXPECT_EQ(FilesBelow(Box, Installed), before);
+    }
 
     // Once the fault is gone, the run that a repaint starts ends as a whole install.
     std::filesystem::remove_all(Box.Native("Program files/Tirvo/Vardeline"));
@@ -389,17 +421,120 @@ TEST_P(LossTest, SaysWhatWasNotInstalledAndARunWithoutTheFaultEndsInstalled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LossTest,
-    ::testing::Values(LossCase{"OneMemberBlockedByAFolder", Loss::OneMemberBlocked,
-                               "1 fichier n’a pas pu être installé.", true, 5},
-                      LossCase{"AnUnsafeNameAndABadCrc", Loss::UnsafeNameAndBadCrc,
-                               "2 fichiers n’ont pas pu être installés.", true, 5},
-                      LossCase{"NoneWithTheInstallFolderAFile", Loss::InstallFolderIsAFile,
-                               "2 fichiers n’ont pas pu être installés.", false, 5},
-                      LossCase{"NotAnArchive", Loss::NotAnArchive,
-                               "Installation impossible\u00A0: archive illisible.", false, 4},
-                      LossCase{"ADamagedDirectory", Loss::DamagedDirectory, Damaged.c_str(), false,
-                               4}),
+    ::testing::Values(
+        LossCase{"AFolderInAFilesPlace", Loss::FolderInAFilesPlace,
+                 "2 fichiers n’ont pas pu être installés.",
+                 "SCORES.DAT\u00A0: Un dossier porte ce nom", 5},
+        LossCase{"AnUnsafeNameAndABadCrc", Loss::UnsafeNameAndBadCrc,
+                 "3 fichiers n’ont pas pu être installés.", "SCORES.DAT\u00A0: Contenu altéré", 5},
+        LossCase{"TheInstallFolderAFile", Loss::InstallFolderIsAFile,
+                 "2 fichiers n’ont pas pu être installés.", "QUESTION.TXT\u00A0: ", 5},
+        LossCase{"NotAnArchive", Loss::NotAnArchive,
+                 "Installation impossible\u00A0: archive illisible.", nullptr, 4},
+        LossCase{"ADamagedDirectory", Loss::DamagedDirectory, Damaged.c_str(), nullptr, 4}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.Shows); });
+
+// An install over an earlier one is one transaction: whatever fails, before or while the new
+// files are put in place, the old pack stays byte for byte, nothing of the run stays (no
+// temporary file, no journal, no Zip.dat), and the cause is named.
+TEST_F(InstallerTest, AFailedInstallLeavesTheOldPackAsItWas) {
+    const std::map<std::string, std::string> oldPack = {
+        {"QUESTION.TXT", "Ancienne question"},
+        {"SCORES.DAT", "anciens scores"},
+        {"LISEZMOI.TXT", "ancien lisez-moi"},
+    };
+    struct Case {
+        const char* Shows;
+        std::function<void()> Make;
+        const char* Status;
+        const char* BoxNames;
+    };
+    const std::string tempRoot = Box.Path("Temp");
+    const std::string installRoot = "C:\\Program files\\Tirvo\\Vardeline\\";
+    const Case cases[] = {
+        {"a full destination volume",
+         [&] {
+             Platform::Hooks::FreeSpace = [&](const char* folder) -> uint64_t {
+                 return std::string(folder) == installRoot ? 70000 : 1u << 30;
+             };
+         },
+         // 64 KiB of margin, and 4 KiB and 8 KiB for the two members: 77,824 bytes.
+         "Installation impossible\u00A0: espace disque insuffisant.",
+         "Il manque 8\u00A0Ko sur le disque de «\u00A0C:\\Program "
+         "files\\Tirvo\\Vardeline\\\u00A0»"},
+        {"a full temporary volume",
+         [&] {
+             Platform::Hooks::FreeSpace = [&](const char* folder) -> uint64_t {
+                 return std::string(folder).starts_with(tempRoot) ? 1000 : 1u << 30;
+             };
+         },
+         "Installation impossible\u00A0: espace disque insuffisant.", "Temp"},
+        {"a member failing its CRC after another",
+         [&] {
+             ZipMember damaged = StoredMember("SCORES.DAT", PatternBytes(5000));
+             damaged.Crc ^= 1;
+             SetPayload(BuildZip({StoredMember("QUESTION.TXT", "Combien font 6 x 7 ?"), damaged,
+                                  StoredMember("AIDE.TXT", "aide")}));
+         },
+         "3 fichiers n’ont pas pu être installés.", "SCORES.DAT\u00A0: Contenu altéré"},
+        {"a full disk while a member is written",
+         [&] {
+             Platform::Hooks::OnWrite = [](uint32_t& count) {
+                 return count == 5000 ? 112u : 0u; // ERROR_DISK_FULL, on the second member
+             };
+         },
+         "2 fichiers n’ont pas pu être installés.", "SCORES.DAT\u00A0: Disque plein"},
+        {"the last rename refused (the old file open in another process)",
+         [&] {
+             // ERROR_SHARING_VIOLATION: the open file cannot be moved aside.
+             Platform::Hooks::OnMove = [&](const char* from, const char*) {
+                 return std::string(from) == installRoot + "SCORES.DAT" ? 32u : 0u;
+             };
+         },
+         "2 fichiers n’ont pas pu être installés.", "SCORES.DAT\u00A0: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        std::filesystem::remove_all(Box.Native(Installed));
+        for (const auto& [name, content] : oldPack) Box.Write(Installed + name, content);
+        SetPayload(Payload);
+        Platform::Hooks::FreeSpace = nullptr;
+        Platform::Hooks::OnWrite = nullptr;
+        Platform::Hooks::OnMove = nullptr;
+        ErrorBoxes.clear();
+        Toolkit.Events.clear();
+        c.Make();
+        MakeWindow();
+        Toolkit.Paint();
+        Toolkit.FireTimer();
+
+        for (const auto& [name, content] : oldPack) EXPECT_EQ(Box.Read(Installed + name), content);
+        EXPECT_EQ(FilesBelow(Box, Installed),
+                  (std::vector<std::string>{"LISEZMOI.TXT", "QUESTION.TXT", "SCORES.DAT"}));
+        ExpectTempFolderClean();
+        EXPECT_EQ(Toolkit.Captions.at("Lcours"), c.Status);
+        EXPECT_LT(Toolkit.ProgressPosition, 100);
+        ASSERT_EQ(ErrorBoxes.size(), 1u);
+        EXPECT_NE(ErrorBoxes[0].Text.find(c.BoxNames), std::string::npos) << ErrorBoxes[0].Text;
+    }
+}
+
+// A first install that fails half-way leaves no folder of its own behind.
+TEST_F(InstallerTest, AFailedFirstInstallLeavesNoFolder) {
+    std::filesystem::remove(Box.Native("Program files/Tirvo/keep"));
+    std::filesystem::remove(Box.Native("Program files/Tirvo"));
+    ZipMember damaged = StoredMember("SCORES.DAT", PatternBytes(5000));
+    damaged.Crc ^= 1;
+    SetPayload(BuildZip({StoredMember("QUESTION.TXT", "Combien font 6 x 7 ?"),
+                         StoredMember("quiz\\niveau1\\A.TXT", "a"), damaged}));
+    MakeWindow();
+    Toolkit.Paint();
+    Toolkit.FireTimer();
+    EXPECT_FALSE(Box.Exists("Program files\\Tirvo"));
+    EXPECT_TRUE(Box.Exists("Program files"));
+    ExpectTempFolderClean();
+    ASSERT_EQ(ErrorBoxes.size(), 1u);
+}
 
 // The program runs elevated: what an earlier run or another process left at the old fixed
 // name of the temporary file is neither in the way nor followed.

@@ -575,13 +575,14 @@ TEST(ExtractAll, AnArchiveBehindAStubIsExtracted) {
     EXPECT_EQ(box.Read("dest\\in-stub.txt"), "found");
 }
 
-TEST(ExtractAll, NotAnArchiveCreatesTheFolderOnly) {
+TEST(ExtractAll, NotAnArchiveLeavesNoFolderOfItsOwn) {
     Sandbox box;
     box.Write("junk.zip", "this is no archive at all");
-    EXPECT_EQ(ExtractAll(box.Path("junk.zip").c_str(), box.Path("P\\Q\\").c_str()),
+    box.Write("P\\kept.txt", "there before");
+    EXPECT_EQ(ExtractAll(box.Path("junk.zip").c_str(), box.Path("P\\Q\\R\\").c_str()),
               ArchiveUnreadable);
-    EXPECT_TRUE(FolderExists(box.Path("P\\Q").c_str()));
-    EXPECT_TRUE(std::filesystem::is_empty(box.Native("P/Q")));
+    EXPECT_FALSE(box.Exists("P\\Q"));
+    EXPECT_EQ(box.Read("P\\kept.txt"), "there before");
 }
 
 } // namespace

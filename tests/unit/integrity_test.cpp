@@ -599,11 +599,12 @@ TEST(DataDescriptor, ACrcThatReadsAsTheSignatureIsOnlyACrc) {
         const DeclaredMember directory{list[0].CompressedSize, list[0].UncompressedSize,
                                        list[0].Crc32, list[0].GpFlags};
         EXPECT_EQ(TestMember(box.Path("pk.zip").c_str(), 0, &directory), c.Result) << c.What;
+        // A member that fails leaves the other uninstalled too: all or nothing.
         EXPECT_EQ(ExtractAll(box.Path("pk.zip").c_str(), box.Path("out\\").c_str()),
-                  c.Result == ResultOk ? 0 : 1)
+                  c.Result == ResultOk ? 0 : 2)
             << c.What;
         EXPECT_EQ(box.Exists("out\\m.bin"), c.Result == ResultOk) << c.What;
-        EXPECT_EQ(box.Read("out\\z"), "z") << c.What;
+        EXPECT_EQ(box.Exists("out\\z"), c.Result == ResultOk) << c.What;
     }
 }
 

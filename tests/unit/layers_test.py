@@ -24,7 +24,7 @@ FLOORS = {
                    {"ground", "basement", "decoders", "front door"}),
     "catalogue": (["archive/NameDecoding.*", "archive/MemberNames.*", "archive/ZipRead.*",
                    "archive/LocalRecord.*"], {"ground", "catalogue"}),
-    "driver": (["archive/ExtractAll.*", "archive/ExtractObserver.h"],
+    "driver": (["archive/ExtractAll.*", "archive/OutputTransaction.*"],
                {"ground", "basement", "decoders", "front door", "catalogue", "driver"}),
 }
 CHECKED = ("unzip/", "archive/")

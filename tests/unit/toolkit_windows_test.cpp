@@ -7,6 +7,7 @@
 #include "platform/ui/win32/toolkit.h"
 #include <windows.h>
 
+#include <algorithm>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -203,6 +204,20 @@ TEST_F(ToolkitTest, TheImageTakesTheSizeOfItsPicture) {
     EXPECT_EQ(place.bottom, 59);
 }
 
+// A bitmap's pixels as 0xAARRGGBB, row after row from the top.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap) {
+    BITMAP info;
+    GetObjectW(bitmap, sizeof info, &info);
+    BITMAPINFO format{};
+    format.bmiHeader = {
+        sizeof format.bmiHeader, info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(size_t(info.bmWidth) * info.bmHeight);
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 TEST(PictureTest, TheLogoHasThirtyOneFramesOfZeroThreeOrFourHundredths) {
     const auto picture = DecodeLogo(96);
     const auto& frames = picture.Frames;
@@ -218,23 +233,26 @@ TEST(PictureTest, TheLogoHasThirtyOneFramesOfZeroThreeOrFourHundredths) {
                     frame.DelayMs == 40)
             << frame.DelayMs;
     EXPECT_TRUE(Ui::Win32::DecodePicture("not a picture", 13, 0, 96).Frames.empty());
+    // After the first, each frame of the file holds only what changed; every frame as it is
+    // shown is whole: the navy badge all there, the corners still transparent.
+    const auto navyIn = [](const std::vector<uint32_t>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0x000080; });
+    };
+    const std::vector<uint32_t> first = PixelsOf(frames[0].Bitmap.get());
+    for (size_t i = 1; i < frames.size(); i++) {
+        const std::vector<uint32_t> pixels = PixelsOf(frames[i].Bitmap.get());
+        EXPECT_GT(navyIn(pixels), navyIn(first) * 9 / 10) << "frame " << i;
+        EXPECT_EQ(pixels.front(), first.front()) << "frame " << i << ": its top-left corner";
+    }
 }
 
 // The logo drawn larger for a screen of more DPI: its size is the design's times dpi / 96,
 // rounded, and a smooth filter gives it colours between those of the GIF's own pixels.
 TEST(PictureTest, AtMoreDpiTheLogoIsDrawnLargerAndSmoothed) {
     const auto Colours = [](HBITMAP bitmap) {
-        BITMAP info;
-        GetObjectW(bitmap, sizeof info, &info);
-        BITMAPINFO format{};
-        format.bmiHeader = {
-            sizeof format.bmiHeader, info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        std::vector<uint32_t> pixels(size_t(info.bmWidth) * info.bmHeight);
-        const HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
         std::set<uint32_t> colours;
-        for (const uint32_t pixel : pixels) colours.insert(pixel & 0xFFFFFF);
+        for (const uint32_t pixel : PixelsOf(bitmap)) colours.insert(pixel & 0xFFFFFF);
         return colours;
     };
     const auto design = DecodeLogo(96);
