@@ -226,8 +226,11 @@ int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractRun* 
     MemberList list;
     ListingEnd end;
     int32_t notInstalled = ArchiveUnreadable;
-    if (ListMembers(ArchivePath, list, end))
-        notInstalled = ArchiveRefusal(ArchivePath, list, end).empty() ? 0 : ArchiveDamaged;
+    run.ArchiveRefusal = "not a ZIP archive, or its directory cannot be read";
+    if (ListMembers(ArchivePath, list, end)) {
+        run.ArchiveRefusal = ArchiveRefusal(ArchivePath, list, end);
+        notInstalled = run.ArchiveRefusal.empty() ? 0 : ArchiveDamaged;
+    }
     if (notInstalled == 0) {
         for (const MemberListItem& item : list)
             run.Members.push_back(

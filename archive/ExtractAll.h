@@ -27,10 +27,12 @@ struct MemberOutcome {
     const char* Refusal;  // a Refused member's reason, else nullptr
     uint32_t Size, Crc32; // as the directory declares them
 };
-// What one run of ExtractAll did, member by member in list order, and after a rollback what
-// failed: the file it was met on, the extractor's result and the system's error code (0 when
-// none, as for a member that failed its CRC).
+// What one run of ExtractAll did: why the archive was refused as a whole, when it was; member
+// by member in list order what became of each; and after a rollback what failed: the file it
+// was met on, the extractor's result and the system's error code (0 when none, as for a
+// member that failed its CRC).
 struct ExtractRun {
+    std::string ArchiveRefusal;
     std::vector<MemberOutcome> Members;
     std::string FailedPath;
     UnzipResult FailedResult = ResultOk;
