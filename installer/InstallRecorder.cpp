@@ -41,10 +41,7 @@ void InstallRecorder::ArchiveRefused(const char* reason) {
 }
 
 void InstallRecorder::Extracted(int32_t notInstalled, const ExtractRun& run) {
-    if (notInstalled == ArchiveUnreadable)
-        ArchiveRefused("not a ZIP archive, or its directory unreadable");
-    if (notInstalled == ArchiveDamaged)
-        ArchiveRefused("its directory is damaged, or its members share bytes");
+    if (notInstalled < 0) ArchiveRefused(run.ArchiveRefusal.c_str());
     for (const MemberOutcome& member : run.Members) {
         const std::string& name = member.Name;
         switch (member.Fate) {

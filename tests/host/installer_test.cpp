@@ -1028,6 +1028,11 @@ TEST_F(QuietRunTest, AFailedOrRefusedRunLogsWhy) {
          },
          "Archive refusée, rien n’est installé : the payload is not the one built into the program",
          4},
+        {"an archive refused whole by the extraction",
+         [this] { SetPayload("Ceci n'est pas une archive."); },
+         "Archive refusée, rien n’est installé : not a ZIP archive, or its directory cannot be "
+         "read",
+         4},
         {"a member refused",
          [this] { SetPayload(BuildZip({StoredMember("../HORS.TXT", "dehors")})); },
          "Refusé : ..\\HORS.TXT (a \"..\" component leaves the folder)", 5},
