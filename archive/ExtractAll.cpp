@@ -69,6 +69,14 @@ std::string SharedBytes(const char* ArchivePath, const MemberList& List) {
     return {};
 }
 
+// Makes the folder of a folder entry's output path (which ends with a backslash) and its
+// parents; false when no folder of that name is there after: a file of that name, there
+// before or written by an earlier member, stays a file.
+bool MakeFolderEntry(const std::string& outputPath) {
+    ForceFolders(outputPath.c_str());
+    return FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str());
+}
+
 // Whether a folder of the member's path below DestFolder is a link or other reparse point.
 bool LinkOnTheWay(const char* DestFolder, const std::string& Name) {
     for (size_t end = Name.find('\\'); end != std::string::npos; end = Name.find('\\', end + 1))
@@ -77,6 +85,10 @@ bool LinkOnTheWay(const char* DestFolder, const std::string& Name) {
 }
 
 } // namespace
+
+DeclaredMember Declared(const MemberListItem& Item) {
+    return {Item.CompressedSize, Item.UncompressedSize, Item.Crc32, Item.GpFlags};
+}
 
 std::string ArchiveRefusal(const char* ArchivePath, const MemberList& List, const ListingEnd& End) {
     if (!End.Complete) return DamagedDirectory(End);
@@ -118,14 +130,10 @@ bool ExtractListedMember(const char* ArchivePath, const char* DestFolder,
                          const MemberListItem& Item, UnzipResult& Result, WrittenOutputs* Written) {
     if (MemberRefusal(ArchivePath, Item, DestFolder, Written)) return false;
     const std::string outputPath = DestFolder + Item.Name;
-    const DeclaredMember directory{Item.CompressedSize, Item.UncompressedSize, Item.Crc32,
-                                   Item.GpFlags};
+    const DeclaredMember directory = Declared(Item);
     Result = ResultOk;
     if (IsFolderEntry(Item)) {
-        ForceFolders(outputPath.c_str());
-        // A file of that name, there before or written by an earlier member, stays a file.
-        if (!FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str()))
-            Result = ResultWriteFailed;
+        if (!MakeFolderEntry(outputPath)) Result = ResultWriteFailed;
     } else
         Result = ExtractMember(ArchivePath, outputPath.c_str(), 0, int32_t(Item.LocalHeaderOffset),
                                0, 0, &directory);
@@ -168,9 +176,7 @@ bool StageAll(const char* ArchivePath, const char* DestFolder, const MemberList&
         Run.FailedResult = ResultWriteFailed;
         outcome.Fate = MemberFate::Failed;
         if (IsFolderEntry(item)) {
-            ForceFolders(outputPath.c_str());
-            // A file of that name, there before, stays a file.
-            if (!FolderExists(outputPath.substr(0, outputPath.size() - 1).c_str())) {
+            if (!MakeFolderEntry(outputPath)) {
                 Run.FailedCode = Platform::ErrorAlreadyExists;
                 return false;
             }
@@ -178,8 +184,7 @@ bool StageAll(const char* ArchivePath, const char* DestFolder, const MemberList&
             Run.FailedCode = Platform::ErrorFolderInPlace;
             return false;
         } else {
-            const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
-                                           item.GpFlags};
+            const DeclaredMember directory = Declared(item);
             char stagedPath[PathBufferSize];
             Run.FailedResult =
                 StageMember(ArchivePath, outputPath.c_str(), 0, int32_t(item.LocalHeaderOffset), 0,

@@ -48,6 +48,9 @@ struct ExtractRun {
 // when given, receives each member's outcome.
 int32_t ExtractAll(const char* ArchivePath, const char* DestFolder, ExtractRun* Run = nullptr);
 
+// The member as its directory entry declares it, for the extractor.
+DeclaredMember Declared(const MemberListItem& Item);
+
 // Why the listed archive is refused as a whole, before any member is written, or an empty
 // text: its directory is damaged (not read to the end that the end record declares), or
 // two members share bytes of the archive. Members share bytes when their local records

@@ -201,8 +201,7 @@ int Extract(const std::string& archive, const std::string& destination) {
 int Test(const std::string& archive) {
     return Report(archive, "", nullptr, [&](const MemberListItem& item) {
         if (item.Name.ends_with('\\')) return ResultOk;
-        const DeclaredMember directory{item.CompressedSize, item.UncompressedSize, item.Crc32,
-                                       item.GpFlags};
+        const DeclaredMember directory = Declared(item);
         return TestMember(archive.c_str(), int32_t(item.LocalHeaderOffset), &directory);
     });
 }
