@@ -337,9 +337,10 @@ void TForm1::Timer1Timer() {
     const char* failedText = TempFileFailedText;
     try {
         InstallSequence(failedText);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
+        const std::string error = Platform::HandledErrorText();
         ExitCode = FailureExitCode(failedText);
-        Log.Line("Erreur : ", Platform::ErrorBoxText(error.what()));
+        Log.Line("Erreur : ", error);
         Log.Line("Résultat : ", failedText);
         if (!Quiet) Platform::ShowError(error);
         Lcours->SetCaption(failedText);

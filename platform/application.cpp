@@ -38,17 +38,26 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
-void ShowError(const std::exception& error) {
-    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-    ShowErrorBox(ApplicationTitle(),
-                 ErrorBoxText(outOfMemory ? "Mémoire insuffisante" : error.what()));
+std::string HandledErrorText() {
+    // Rethrown to be told apart by type: the release carries no run-time type information.
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return ErrorBoxText("Mémoire insuffisante");
+    } catch (const std::exception& error) {
+        return ErrorBoxText(error.what());
+    }
+}
+
+void ShowError(const std::string& text) {
+    ShowErrorBox(ApplicationTitle(), text);
 }
 
 void RunEventHandler(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const std::exception& error) {
-        ShowError(error);
+    } catch (const std::exception&) {
+        ShowError(HandledErrorText());
     }
 }
 

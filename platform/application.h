@@ -31,9 +31,12 @@ void ShowInformationBox(const std::string& caption, const std::string& text);
 // The error box's text for an error message: a full stop is appended when it has none.
 std::string ErrorBoxText(std::string_view message);
 
-// The error box for an error that escaped a handler: its text (or the platform's for memory
-// running out), with the application's title.
-void ShowError(const std::exception& error);
+// The error box's text for the error being handled, called in its catch block: the error's
+// message, or the platform's own for memory running out.
+std::string HandledErrorText();
+
+// The error box for an error that escaped a handler, with the application's title.
+void ShowError(const std::string& text);
 
 // Runs an event handler as the message loop does: an error that escapes it is shown in
 // the error box with the application's title, and the loop goes on.

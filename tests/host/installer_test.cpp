@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <tuple>
 #include <zlib.h>
@@ -697,6 +698,7 @@ enum class Fault {
     NoTempFolder,
     ShortWrite,
     WriteError,
+    OutOfMemory,
     FailedOutputNotDeleted,
     InstallFolderIsALink,
     TirvoFolderIsALink
@@ -735,6 +737,8 @@ TEST_P(StepFailureTest, ShowsTheErrorBoxThenSaysTheInstallIsImpossibleAndLetsThe
             return 0u;
         };
     if (c.Make == Fault::WriteError) Platform::Hooks::OnWrite = [](uint32_t&) { return 1117u; };
+    if (c.Make == Fault::OutOfMemory)
+        Platform::Hooks::OnWrite = [](uint32_t&) -> uint32_t { throw std::bad_alloc(); };
     if (c.Make == Fault::FailedOutputNotDeleted) {
         ZipMember damaged = PackedMember("SCORES.DAT", 8, "\xFF\xFF\xFF\xFF", "abc");
         SetPayload(BuildZip({damaged}));
@@ -825,6 +829,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ShortWrite", Fault::ShortWrite, "Disque plein.", TempFileName,
                     TempFileFailed.c_str(), 0, 3},
         FailureCase{"OtherCode", Fault::WriteError, "Erreur E/S 1117.", TempFileName,
+                    TempFileFailed.c_str(), 0, 3},
+        FailureCase{"OutOfMemory", Fault::OutOfMemory, "Mémoire insuffisante.", nullptr,
                     TempFileFailed.c_str(), 0, 3},
         FailureCase{"FailedOutputNotDeleted", Fault::FailedOutputNotDeleted,
                     "Accès au fichier refusé.", MemberTempFileName,
