@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The release's decoding speed, measured where the release itself cannot run natively:
 `zipcheck test` of one large deflated text member by the host build (-O2 throughout) and by a
-host build of the release's build type (MinSizeRel: built for size, but with the decoders, the
-CRC and the window built for speed as in the release). Runs alternate between the two; the
+host build of the release's build type (MinSizeRel: built for size, but with Deflate, the CRC
+and the window built for speed as in the release). Runs alternate between the two; the
 line gives the median processor time of each (user + system, of the whole process) and their
 ratio.
 
