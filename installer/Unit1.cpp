@@ -338,8 +338,9 @@ void TForm1::Timer1Timer() {
     try {
         InstallSequence(failedText);
     } catch (const std::exception&) {
-        const std::string error = Platform::HandledErrorText();
+        // The code first: the error's text may itself find no memory.
         ExitCode = FailureExitCode(failedText);
+        const std::string error = Platform::HandledErrorText();
         Log.Line("Erreur : ", error);
         Log.Line("Résultat : ", failedText);
         if (!Quiet) Platform::ShowError(error);

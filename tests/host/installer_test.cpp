@@ -1042,12 +1042,21 @@ TEST_F(QuietRunTest, AFailedOrRefusedRunLogsWhy) {
         {"a member refused",
          [this] { SetPayload(BuildZip({StoredMember("../HORS.TXT", "dehors")})); },
          "Refusé : ..\\HORS.TXT (a \"..\" component leaves the folder)", 5},
+        {"memory running out as the payload is written",
+         [size = Payload.size()] {
+             Platform::Hooks::OnWrite = [size](uint32_t& count) -> uint32_t {
+                 if (count == size) throw std::bad_alloc();
+                 return 0;
+             };
+         },
+         "Erreur : Mémoire insuffisante.", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Shows);
         SetPayload(Payload);
         Platform::AppFakes::TempFolder = Box.Path("Temp") + "\\";
         Platform::AppFakes::Terminations = 0;
+        Platform::Hooks::OnWrite = nullptr;
         c.Make();
         const std::vector<std::string> lines = RunLogged();
         EXPECT_TRUE(Has(lines, c.Why));
