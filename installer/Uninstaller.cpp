@@ -119,12 +119,6 @@ int Refuse(bool quiet, InstallLog& log, const char* text, int code) {
     return code;
 }
 
-std::string TempFolder() {
-    char buffer[1024];
-    const uint32_t length = Platform::TempFolderPath(buffer, sizeof buffer);
-    return length == 0 || length > sizeof buffer ? std::string() : std::string(buffer, length);
-}
-
 } // namespace
 
 int RunUninstall(bool quiet, InstallLog& log) {
@@ -172,7 +166,7 @@ int RunUninstall(bool quiet, InstallLog& log) {
     const std::string program = Platform::ProgramPath();
     const std::string uninstaller = packFolder + UninstallerFileName;
     if (Platform::CompareNamesIgnoringCase(program, uninstaller) == 0) {
-        if (Platform::RemoveRunningProgram(program, TempFolder()) == 0)
+        if (Platform::RemoveRunningProgram(program, Platform::TempFolder()) == 0)
             log.Line("Désinstalleur supprimé au prochain démarrage : ", program);
         // Still there when it could not be moved away: its folders wait for the restart too.
         uint32_t attributes = 0;

@@ -427,8 +427,5 @@ void TForm1::InstallSequence(const char*& failedText) {
 }
 
 std::string TForm1::GetTempFolder() {
-    char buffer[1024];
-    const uint32_t length = Platform::TempFolderPath(buffer, sizeof buffer);
-    if (length == 0 || length > sizeof buffer) return {};
-    return std::string(buffer, length);
+    return Platform::TempFolder();
 }
